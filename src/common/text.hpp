@@ -1,0 +1,32 @@
+// Byte classes and the two small text helpers shared by the reader and the option parser.
+//
+// Every class here is plain ASCII and ignores the locale: bytes 0x80 to 0xFF are neither
+// letters nor digits, whatever the platform's `char` signedness.
+#pragma once
+
+#include <cstddef>
+
+namespace zwvx {
+
+constexpr bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool is_letter(unsigned char c) { return is_upper(c) || is_lower(c); }
+constexpr unsigned char to_lower(unsigned char c) {
+  return is_upper(c) ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+constexpr bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// The longest spelling a table or keyword list may hold.
+inline constexpr std::size_t kMaxSpelling = 19;
+
+// Returns the length of `spelling` when `text` begins with it, else 0. The text side is
+// folded to lower case: its first character always, the others only when `first_only` is
+// false. Spellings are stored in lower case; an empty spelling never matches. Nothing is
+// required of the character after the match.
+std::size_t match_prefix(const char* spelling, const char* text, bool first_only);
+
+// Skips spaces and tabs (no other blanks). Returns the first other character, or null when
+// the string ends first.
+const char* skip_blanks(const char* text);
+
+}  // namespace zwvx

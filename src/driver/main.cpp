@@ -1,0 +1,85 @@
+// The program's entry: standard input, output and error as file descriptors, and the exit.
+//
+// Errors at this edge are reported the way Unix filters report them: every write is checked,
+// standard output is closed at the end and that is checked too, a failed read is an error
+// rather than a quiet end of input, interrupted calls are retried, and SIGPIPE keeps its
+// default action so that a reader that stops early ends the filter quietly.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "common/program_exit.hpp"
+#include "driver/filter.hpp"
+
+namespace {
+
+std::string system_error_message(const char* what, int error) {
+  return std::string("zwvx: ") + what + ": " + std::strerror(error) + "\n";
+}
+
+class FdSource final : public zwvx::InputSource {
+ public:
+  explicit FdSource(int fd) : fd_(fd) {}
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno == EINTR) continue;
+      throw zwvx::ProgramExit{1, system_error_message("read error", errno)};
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class FdSink final : public zwvx::OutputSink {
+ public:
+  // A sink that reports its failures ends the run with a write error; standard error does
+  // not, having nowhere to report them.
+  FdSink(int fd, bool report_errors) : fd_(fd), report_errors_(report_errors) {}
+
+  void write(const char* data, std::size_t size) override {
+    while (size > 0 && !failed_) {
+      const ssize_t n = ::write(fd_, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed_ = true;
+        if (report_errors_) throw zwvx::ProgramExit{1, system_error_message("write error", errno)};
+        return;
+      }
+      written_ = true;
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+
+  bool failed() const { return failed_; }
+  bool written() const { return written_; }
+
+ private:
+  int fd_;
+  bool report_errors_;
+  bool failed_ = false;
+  bool written_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FdSource input(STDIN_FILENO);
+  FdSink output(STDOUT_FILENO, true);
+  FdSink errors(STDERR_FILENO, false);
+  int status = zwvx::run_filter(argc, argv, input, output, errors);
+  // A standard output that was closed from the start is no error while nothing was written
+  // to it; a failure to close it after writing is.
+  if (!output.failed() && ::close(STDOUT_FILENO) != 0 && (output.written() || errno != EBADF)) {
+    const std::string message = system_error_message("write error", errno);
+    errors.write(message.data(), message.size());
+    status = 1;
+  }
+  return status;
+}

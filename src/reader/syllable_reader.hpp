@@ -1,0 +1,99 @@
+// read_syllable: the Hangul syllable written at a position of a line of ZW text.
+//
+// A consonant after a vowel begins the next syllable when the rest of the word can be read
+// that way, and is otherwise tried as a final (archaic, single, double), each only if the
+// rest of the word can still be read. So a syllable is accepted only when the whole rest of
+// its word reads as syllables.
+//
+// Read naively, that look-ahead is a recursion one level deep per syllable left in the word,
+// and exponential on a word that fails near its end. Its result at a position depends only
+// on the position and on whether an initial consonant is required there (the settings do
+// not change within a line), so the reader remembers each result for the current line and
+// runs the look-ahead on an explicit stack: every position is read at most twice per line,
+// and the stack depth is bounded by the line length, not by the machine's stack.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "common/limits.hpp"
+#include "common/output_buffer.hpp"
+#include "common/text.hpp"
+#include "options/settings.hpp"
+
+namespace zwvx {
+
+// Whether the byte at `text` ends a run of syllable letters: a non-letter (the NUL that
+// ends a line included), a byte of 0x80 or above, the delimiter, or, with `case_flag`, an
+// upper-case letter. With `at_flag`, "@" does not end the run (the archaic vowel may follow).
+inline bool is_boundary(const char* text, const Settings& settings, bool case_flag,
+                        bool at_flag) {
+  const auto c = static_cast<unsigned char>(*text);
+  if (at_flag && c == '@') return false;
+  if (c >= 0x80) return true;
+  if (!is_letter(c)) return true;
+  if (c == static_cast<unsigned char>(settings.delimiter)) return true;
+  return case_flag && is_upper(c);
+}
+
+class SyllableReader {
+ public:
+  SyllableReader(const Settings& settings, const DebugFlags& debug, OutputBuffer& trace);
+
+  // Starts a new line: `line` holds `length` bytes (at most kMaxLineLength) followed by a
+  // NUL. Forgets everything remembered about the previous line.
+  void begin_line(const char* line, std::size_t length);
+
+  // The canonical spelling of the syllable at `text`, a position in the current line, or
+  // null. `remaining` must be the number of bytes from `text` to the end of the line. On
+  // success `consumed` is the number of text bytes the syllable takes and `vowel_found` is
+  // 1. The spelling stays valid until the next call. With `initial_required` a syllable
+  // must begin with an initial consonant (the look-ahead after a final needs that).
+  const char* read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
+                            bool initial_required = false);
+
+ private:
+  // What is known of one position for one value of initial_required.
+  struct Reading {
+    std::uint32_t generation = 0;  // valid when equal to generation_
+    std::uint8_t ok = 0;
+    std::uint8_t consumed = 0;
+    const char* initial = nullptr;  // canonical spellings of the parts; null when absent
+    const char* vowel = nullptr;
+    const char* final = nullptr;
+  };
+
+  // One pending activation of the look-ahead.
+  struct Frame {
+    std::int16_t position;
+    std::uint8_t required;
+    std::uint8_t stage;
+    std::int16_t vowel_end;     // position after the vowel
+    std::uint8_t head_length;   // bytes taken by the initial and the vowel
+    std::uint8_t final_try;     // index into the final tables being tried
+    std::uint8_t final_length;  // bytes of the final whose look-ahead is pending
+    const char* initial;
+    const char* vowel;
+    const char* final;
+  };
+
+  Reading& reading(int position, bool required) { return readings_[required][position]; }
+  bool known(int position, bool required) {
+    return reading(position, required).generation == generation_;
+  }
+  void solve(int position, bool required);
+  void trace_activation(int position);
+
+  const Settings& settings_;
+  const DebugFlags& debug_;
+  OutputBuffer& trace_;
+  const char* line_ = "";
+  int length_ = 0;
+  std::uint32_t generation_ = 1;
+  std::array<std::unique_ptr<Reading[]>, 2> readings_;
+  std::unique_ptr<Frame[]> stack_;
+  std::array<char, 20> syllable_{};  // the spelling handed to the caller
+};
+
+}  // namespace zwvx

@@ -1,0 +1,128 @@
+#include "writer/output_writer.hpp"
+
+#include <cassert>
+#include <cstring>
+#include <string_view>
+
+#include "writer/lone_jamo_text.hpp"
+#include "writer/syllable_table.hpp"
+
+namespace zwvx {
+
+OutputWriter::OutputWriter(const Settings& settings, const DebugFlags& debug, OutputBuffer& out,
+                           OutputBuffer& trace)
+    : settings_(settings), debug_(debug), out_(out), trace_(trace) {}
+
+void OutputWriter::output_unit(const char* unit, std::size_t length, bool recognized,
+                               bool vowel_found, bool translate) {
+  const bool enabled = settings_.output_enabled != 0;
+  if (enabled && (unit == nullptr || !translate)) {
+    write_output(false, unit, length, -1, false, false);  // not traced
+    return;
+  }
+  if (recognized) {
+    // Looked up whether or not output is enabled: the trace shows what was found.
+    const std::int16_t index = find_syllable(unit);
+    if (debug_.debug2) {
+      const char* open = index < 0 ? "<#" : vowel_found ? "<" : "<*";
+      trace_.append(open);
+      trace_.append(std::string_view(unit, length));
+      trace_.append('>');
+    }
+    if (enabled) {
+      if (vowel_found) {
+        write_output(true, unit, length, index, true, true);
+      } else {
+        // A nathsori's index serves the trace only.
+        write_output(true, unit, length, -1, false, true);
+      }
+    }
+    return;
+  }
+  if (debug_.debug2 && unit != nullptr) trace_.append(std::string_view(unit, length));
+  if (enabled) write_output(false, unit, length, -1, false, true);
+}
+
+void OutputWriter::write_output(bool recognized, const char* unit, std::size_t length,
+                                std::int16_t index, bool spelled, bool translate) {
+  // The longest text of one call is the unit with at most 12 bytes of marks: a "]", a line
+  // break, and for a nathsori its brackets around a lone-jamo text of up to 6 bytes.
+  const bool room = out_.reserve(length + 16);
+  assert(room);
+  (void)room;
+  const auto column = [&] { return static_cast<std::size_t>(out_column_); };
+  const auto add = [&](std::size_t n) { out_column_ = static_cast<std::uint16_t>(out_column_ + n); };
+  const auto close_bracket = [&] {
+    if (in_bracket_) {
+      out_.put(']');
+      add(1);
+      in_bracket_ = 0;
+    }
+  };
+
+  if (unit == nullptr) {  // end of input: close the bracket, nothing else changes
+    if (in_bracket_) out_.put(']');
+    return;
+  }
+  if (!translate) {  // copied whole, with no width test
+    if (in_bracket_) out_.put(']');
+    in_bracket_ = 0;
+    out_.put(std::string_view(unit, length));
+    out_column_ = 0;
+    return;
+  }
+  if (recognized && index >= 0) {  // a syllable of the table, in the open bracket
+    const char* vx = vx_spelling(index);
+    const std::size_t vx_length = std::strlen(vx);
+    // The width test measures the ZW spelling; the column then counts the VX one.
+    if (column() + length + 1 > kLineWidth) {
+      out_.put(in_bracket_ ? std::string_view("]\\\n[") : std::string_view("\\\n["));
+      out_column_ = static_cast<std::uint16_t>(vx_length + 1);
+    } else {
+      out_.put(in_bracket_ ? '-' : '[');
+      add(vx_length + 1);
+    }
+    out_.put(std::string_view(vx, vx_length));
+    in_bracket_ = 1;
+    return;
+  }
+  if (recognized) {  // a syllable the table lacks, or a nathsori: a bracket of its own
+    close_bracket();
+    // The test counts the unit and its two brackets only, whatever is written between them.
+    if (column() + length + 2 > kLineWidth) {
+      out_.put("\\\n");
+      out_column_ = 0;
+    }
+    out_.put('[');
+    add(1);
+    const char* text = spelled ? nullptr : lone_jamo_text(unit);
+    if (spelled) {
+      out_.put(std::string_view(unit, length));
+      add(length);
+    } else if (text != nullptr) {
+      out_.put(text);
+      add(std::strlen(text));
+    } else {
+      out_.put(settings_.nath_prefix);
+      out_.put(std::string_view(unit, length));
+      add(length + 1);
+    }
+    out_.put(']');
+    add(1);
+    return;
+  }
+  close_bracket();  // plain text
+  if (length > 0 && unit[0] == '\n') {
+    out_.put(std::string_view(unit, length));
+    out_column_ = 0;
+    return;
+  }
+  if (column() + length > kLineWidth) {
+    out_.put("\\\n");
+    out_column_ = 0;
+  }
+  out_.put(std::string_view(unit, length));
+  add(length);
+}
+
+}  // namespace zwvx

@@ -1,0 +1,246 @@
+#include "writer/syllable_table.hpp"
+
+#include <array>
+#include <cstddef>
+
+#include "reader/jamo_tables.hpp"
+
+namespace zwvx {
+namespace {
+
+// Each jamo of the Unicode decomposition, by the row of the jamo table that spells it in ZW
+// (1-based, as the rows are numbered in jamo_tables.hpp; 0 for the silent initial and for
+// no final), and its VX spelling. The ZW spellings are taken from the jamo tables, so the
+// syllable tables cannot drift from what the recognizer hands on.
+struct JamoSpelling {
+  const JamoRecord* table;
+  int row;
+  const char* vx;
+
+  constexpr const char* zw() const { return row == 0 ? "" : table[row - 1].canonical; }
+};
+
+constexpr const JamoRecord* kI = kInitialTable;
+constexpr const JamoRecord* kV = kVowelTable;
+constexpr const JamoRecord* kF = kFinalTable;
+constexpr const JamoRecord* kD = kDoubleFinalTable;
+
+// clang-format off
+constexpr JamoSpelling kInitials[19] = {
+  {kI, 10, "g"},   // ㄱ
+  {kI,  5, "kk"},  // ㄲ
+  {kI, 11, "n"},   // ㄴ
+  {kI, 12, "d"},   // ㄷ
+  {kI,  6, "tt"},  // ㄸ
+  {kI, 13, "r"},   // ㄹ
+  {kI, 14, "m"},   // ㅁ
+  {kI, 15, "b"},   // ㅂ
+  {kI,  7, "pp"},  // ㅃ
+  {kI, 16, "s"},   // ㅅ
+  {kI,  8, "ss"},  // ㅆ
+  {kI,  0, ""},    // ㅇ, silent
+  {kI, 17, "j"},   // ㅈ
+  {kI,  9, "jj"},  // ㅉ
+  {kI,  1, "ch"},  // ㅊ
+  {kI,  2, "k'"},  // ㅋ
+  {kI,  3, "t'"},  // ㅌ
+  {kI,  4, "p'"},  // ㅍ
+  {kI, 18, "h"},   // ㅎ
+};
+
+constexpr JamoSpelling kVowels[21] = {
+  {kV, 17, "a"},    // ㅏ
+  {kV,  1, "ae"},   // ㅐ
+  {kV, 13, "ya"},   // ㅑ
+  {kV, 11, "yae"},  // ㅒ
+  {kV,  3, "eo"},   // ㅓ
+  {kV, 21, "e"},    // ㅔ
+  {kV, 12, "yeo"},  // ㅕ
+  {kV, 14, "ye"},   // ㅖ
+  {kV, 18, "o"},    // ㅗ
+  {kV,  6, "wa"},   // ㅘ
+  {kV,  5, "wae"},  // ㅙ
+  {kV,  7, "oe"},   // ㅚ
+  {kV, 15, "yo"},   // ㅛ
+  {kV, 19, "u"},    // ㅜ
+  {kV,  8, "weo"},  // ㅝ, one letter longer in VX
+  {kV,  9, "we"},   // ㅞ
+  {kV, 10, "wi"},   // ㅟ
+  {kV, 16, "yu"},   // ㅠ
+  {kV,  4, "eu"},   // ㅡ
+  {kV,  2, "eui"},  // ㅢ
+  {kV, 20, "i"},    // ㅣ
+};
+
+// VX writes "r" where ZW writes "l" in the clusters that begin with ㄹ.
+constexpr JamoSpelling kFinals[28] = {
+  {kF,  0, ""},     // none
+  {kF,  5, "k"},    // ㄱ
+  {kD, 13, "kk"},   // ㄲ
+  {kD,  3, "ks"},   // ㄳ
+  {kF,  6, "n"},    // ㄴ
+  {kD,  4, "nj"},   // ㄵ
+  {kD,  5, "nh"},   // ㄶ
+  {kF,  7, "t"},    // ㄷ
+  {kF,  8, "l"},    // ㄹ
+  {kD,  6, "rk"},   // ㄺ
+  {kD,  7, "rm"},   // ㄻ
+  {kD,  8, "rp"},   // ㄼ
+  {kD,  9, "rs"},   // ㄽ
+  {kD,  1, "rt'"},  // ㄾ
+  {kD,  2, "rp'"},  // ㄿ
+  {kD, 10, "rh"},   // ㅀ
+  {kF,  9, "m"},    // ㅁ
+  {kF, 10, "p"},    // ㅂ
+  {kD, 11, "ps"},   // ㅄ
+  {kF, 11, "s"},    // ㅅ
+  {kD, 14, "ss"},   // ㅆ
+  {kD, 12, "ng"},   // ㅇ
+  {kF, 12, "j"},    // ㅈ
+  {kF,  1, "ch"},   // ㅊ
+  {kF,  2, "k'"},   // ㅋ
+  {kF,  3, "t'"},   // ㅌ
+  {kF,  4, "p'"},   // ㅍ
+  {kF, 13, "h"},    // ㅎ
+};
+// clang-format on
+
+constexpr std::uint32_t kCodePoints[kSyllableCount] = {
+#include "writer/ksx1001_syllables.inc"
+};
+
+constexpr std::uint32_t kFirstSyllable = 0xAC00;  // 가
+constexpr int kCombinations = 19 * 21 * 28;
+
+constexpr JamoParts parts_of(std::uint32_t code_point) {
+  const int offset = static_cast<int>(code_point - kFirstSyllable);
+  return {offset / (21 * 28), offset / 28 % 21, offset % 28};
+}
+
+// A syllable's spelling: at most 7 letters in either notation, and its NUL.
+struct Spelling {
+  std::array<char, 8> text{};
+};
+
+constexpr Spelling concatenate(const char* a, const char* b, const char* c) {
+  Spelling spelling;
+  std::size_t n = 0;
+  for (const char* part : {a, b, c}) {
+    for (; *part != '\0'; ++part) {
+      if (n + 1 >= spelling.text.size()) throw "a syllable spelling is longer than 7 letters";
+      spelling.text[n++] = *part;
+    }
+  }
+  return spelling;
+}
+
+constexpr auto build_zw_table() {
+  std::array<Spelling, kSyllableCount> table{};
+  for (int i = 0; i < kSyllableCount; ++i) {
+    const JamoParts p = parts_of(kCodePoints[i]);
+    table[i] = concatenate(kInitials[p.initial].zw(), kVowels[p.vowel].zw(), kFinals[p.final].zw());
+  }
+  return table;
+}
+
+constexpr auto build_vx_table() {
+  std::array<Spelling, kSyllableCount> table{};
+  for (int i = 0; i < kSyllableCount; ++i) {
+    const JamoParts p = parts_of(kCodePoints[i]);
+    table[i] = concatenate(kInitials[p.initial].vx, kVowels[p.vowel].vx, kFinals[p.final].vx);
+  }
+  return table;
+}
+
+constexpr std::array<Spelling, kSyllableCount> kZwTable = build_zw_table();
+constexpr std::array<Spelling, kSyllableCount> kVxTable = build_vx_table();
+
+// The syllable index of every combination of initial, vowel and final, -1 for the 8822
+// that KS X 1001 lacks.
+constexpr auto build_combination_index() {
+  std::array<std::int16_t, kCombinations> index{};
+  for (auto& entry : index) entry = -1;
+  for (int i = 0; i < kSyllableCount; ++i) {
+    index[kCodePoints[i] - kFirstSyllable] = static_cast<std::int16_t>(i);
+  }
+  return index;
+}
+constexpr std::array<std::int16_t, kCombinations> kCombinationIndex = build_combination_index();
+
+// A run of at most three lower-case letters as a number below 27^3; the empty run is 0.
+constexpr int kRunKeys = 27 * 27 * 27;
+constexpr int run_key(const char* run, std::size_t length) {
+  int key = 0;
+  for (std::size_t i = 0; i < 3; ++i) key = key * 27 + (i < length ? run[i] - 'a' + 1 : 0);
+  return key;
+}
+constexpr std::size_t length_of(const char* text) {
+  std::size_t n = 0;
+  while (text[n] != '\0') ++n;
+  return n;
+}
+
+// For one kind of jamo: the jamo number of every run of letters that spells one, else -1.
+template <std::size_t N>
+constexpr auto build_run_index(const JamoSpelling (&jamo)[N]) {
+  std::array<std::int8_t, kRunKeys> index{};
+  for (auto& entry : index) entry = -1;
+  for (std::size_t j = 0; j < N; ++j) {
+    const char* zw = jamo[j].zw();
+    index[run_key(zw, length_of(zw))] = static_cast<std::int8_t>(j);
+  }
+  return index;
+}
+constexpr auto kInitialOfRun = build_run_index(kInitials);
+constexpr auto kVowelOfRun = build_run_index(kVowels);
+constexpr auto kFinalOfRun = build_run_index(kFinals);
+
+// The letters of ZW vowels; initials and finals use none of them.
+constexpr bool is_vowel_letter(unsigned char c) {
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'w' || c == 'y';
+}
+constexpr bool is_consonant_letter(unsigned char c) {
+  return c >= 'a' && c <= 'z' && !is_vowel_letter(c);
+}
+
+// The length of the run of bytes from `text` that satisfy `in_run`, or 4 once it is longer
+// than any jamo spelling.
+template <typename Predicate>
+std::size_t run_length(const char* text, Predicate in_run) {
+  std::size_t n = 0;
+  while (n < 4 && in_run(static_cast<unsigned char>(text[n]))) ++n;
+  return n;
+}
+
+}  // namespace
+
+std::int16_t find_syllable(const char* spelling) {
+  const char* p = spelling;
+  const std::size_t initial_length = run_length(p, is_consonant_letter);
+  if (initial_length > 2) return -1;
+  const int initial = kInitialOfRun[run_key(p, initial_length)];
+  p += initial_length;
+  const std::size_t vowel_length = run_length(p, is_vowel_letter);
+  if (vowel_length == 0 || vowel_length > 3) return -1;
+  const int vowel = kVowelOfRun[run_key(p, vowel_length)];
+  p += vowel_length;
+  const std::size_t final_length = run_length(p, is_consonant_letter);
+  if (final_length > 3 || p[final_length] != '\0') return -1;
+  const int final = kFinalOfRun[run_key(p, final_length)];
+  if (initial < 0 || vowel < 0 || final < 0) return -1;
+  return kCombinationIndex[(initial * 21 + vowel) * 28 + final];
+}
+
+const char* zw_spelling(std::int16_t index) { return kZwTable[index].text.data(); }
+const char* vx_spelling(std::int16_t index) { return kVxTable[index].text.data(); }
+std::uint32_t syllable_code_point(std::int16_t index) { return kCodePoints[index]; }
+JamoParts jamo_parts(std::int16_t index) { return parts_of(kCodePoints[index]); }
+
+const char* zw_initial(int initial) { return kInitials[initial].zw(); }
+const char* zw_vowel(int vowel) { return kVowels[vowel].zw(); }
+const char* zw_final(int final) { return kFinals[final].zw(); }
+const char* vx_initial(int initial) { return kInitials[initial].vx; }
+const char* vx_vowel(int vowel) { return kVowels[vowel].vx; }
+const char* vx_final(int final) { return kFinals[final].vx; }
+
+}  // namespace zwvx

@@ -1,0 +1,40 @@
+// The 2350 Hangul syllables of KS X 1001 in both notations, and the lookup by ZW spelling.
+#pragma once
+
+#include <cstdint>
+
+namespace zwvx {
+
+inline constexpr int kSyllableCount = 2350;
+
+// The syllable index (0 to 2349, KS X 1001 code order) whose ZW spelling equals `spelling`
+// byte for byte, or -1. Constant time: the spelling is split into its initial, vowel and
+// final letters, which a ZW spelling allows in one way only.
+std::int16_t find_syllable(const char* spelling);
+
+// The ZW and VX spellings of a syllable index from 0 to 2349.
+const char* zw_spelling(std::int16_t index);
+const char* vx_spelling(std::int16_t index);
+
+// The Unicode code point of a syllable index, from the committed KS X 1001 list.
+std::uint32_t syllable_code_point(std::int16_t index);
+
+// The jamo of a syllable, numbered as in Unicode's decomposition: initial 0 to 18 (11 is the
+// silent ㅇ), vowel 0 to 20, final 0 to 27 (0: none).
+struct JamoParts {
+  int initial;
+  int vowel;
+  int final;
+};
+JamoParts jamo_parts(std::int16_t index);
+
+// The ZW and VX spellings of single jamo by those numbers ("" for the silent initial and for
+// no final).
+const char* zw_initial(int initial);
+const char* zw_vowel(int vowel);
+const char* zw_final(int final);
+const char* vx_initial(int initial);
+const char* vx_vowel(int vowel);
+const char* vx_final(int final);
+
+}  // namespace zwvx

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/filter.hpp"
+#include "test_support.hpp"
+
+namespace zwvx {
+namespace {
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+Result run(std::vector<const char*> args, const std::string& input,
+           std::basic_string_view<std::size_t> chunks = {}) {
+  args.insert(args.begin(), "zwvx");
+  StringSource source(input, chunks);
+  StringSink out;
+  StringSink err;
+  const int status = run_filter(static_cast<int>(args.size()), args.data(), source, out, err);
+  return {out.text(), err.text(), status};
+}
+
+// A text that exercises every part of the filter, options lines included.
+std::string mixed_text() {
+  std::string text =
+      "hangug mal\n   //capoff\nHAN KBS\n//capon\n//optthru\n//delim .\nhan.guk\n"
+      "han [Some English\nstill english] guk\n*ch *0 <ks:b0a1> \x81\x82 AI\n\n"
+      "//zwon= }}\n//zwoff {{\nhan {{no}} mal\n//optrm\n//foo\n";
+  for (int i = 0; i < 40; ++i) text += "hangug-eo-neun " + std::to_string(i) + " annyeong\n";
+  text += std::string(7997, 'a') + "\n" + std::string(300, 'k') + "\nlast line";
+  return text;
+}
+
+// The output must not depend on how the input arrives: whole, a byte at a time, or in
+// random small reads that split lines anywhere.
+TEST(Filter, OutputDoesNotDependOnHowTheInputIsRead) {
+  const std::string text = mixed_text();
+  const Result whole = run({"-debug2"}, text);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  ASSERT_FALSE(whole.out.empty());
+  const std::size_t one[] = {1};
+  const Result bytewise = run({"-debug2"}, text, one);
+  EXPECT_EQ(bytewise.out, whole.out);
+  EXPECT_EQ(bytewise.err, whole.err);
+  std::mt19937 random(3);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::size_t> chunks(64);
+    for (auto& size : chunks) size = 1 + random() % (round % 2 ? 9 : 5000);
+    const Result chunked = run({"-debug2"}, text, {chunks.data(), chunks.size()});
+    ASSERT_EQ(chunked.out, whole.out) << "round " << round;
+    ASSERT_EQ(chunked.err, whole.err) << "round " << round;
+  }
+}
+
+// Every run of a filter starts afresh: nothing of one run leaks into the next.
+TEST(Filter, RunsAreIndependent) {
+  const Result first = run({"-capoff", "-delim=x"}, "HANxguk\n");
+  const Result second = run({}, "HANxguk\n");
+  EXPECT_EQ(first.out, "//capoff\n[han-guk]\n");
+  EXPECT_EQ(second.out, "HANxguk\n");
+}
+
+TEST(Filter, EndsWithTheFatalMessageAfterTheOutputSoFar) {
+  const Result result = run({}, "han\n" + std::string(7998, 'a') + "\nguk\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "[han]\n");
+  EXPECT_EQ(result.err, "line #2 too long\n");
+}
+
+TEST(Filter, LongestLines) {
+  struct Case {
+    std::string input;
+    int status;
+  };
+  const Case cases[] = {
+      {std::string(7997, '1') + "\n", 0},
+      {std::string(7998, '1') + "\n", 1},
+      {std::string(7998, '1'), 0},
+      {std::string(7999, '1'), 1},
+      {std::string(20000, '1'), 1},
+  };
+  for (const Case& c : cases) {
+    const Result result = run({"-silent"}, c.input);
+    EXPECT_EQ(result.status, c.status) << c.input.size();
+    EXPECT_EQ(result.err, c.status ? "line #1 too long\n" : "") << c.input.size();
+  }
+}
+
+}  // namespace
+}  // namespace zwvx

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+#include "writer/lone_jamo_text.hpp"
+
+namespace zwvx {
+namespace {
+
+using testing::Pipeline;
+
+std::string repeat(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+// Whole lines through the scanner and the writer.
+TEST(WriteOutput, BreaksLinesAndPlacesBrackets) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"syllables share a bracket", "hangug mal", "[han-guk] [mal]\n"},
+      {"a second delimiter is plain text", "han--guk", "[han]-[guk]\n"},
+      {"nathsori", "*ch *a", "[ch] [0 1 0]\n"},
+      {"lone-jamo texts by canonical key", "*0 *ng *lth *kk", "[12 0 0] [0 0 21] [0 0 13] [kk]\n"},
+      {"no lone-jamo text: the nath prefix", "*z", "[*z]\n"},
+      // 24 syllables fill the line to column 72; the break closes and reopens the bracket.
+      {"40 syllables in one word", repeat("ha", 40),
+       "[ha" + repeat("-ha", 23) + "]\\\n[ha" + repeat("-ha", 15) + "]\n"},
+      // 70 + 3 + 1 > 72 before the eighth "han", with no bracket open.
+      {"words with blanks", repeat("hangug ", 12),
+       repeat("[han-guk] ", 7) + "\\\n" + repeat("[han-guk] ", 5) + "\n"},
+      {"a plain unit longer than the line", std::string(80, 'x'),
+       "\\\n" + std::string(80, 'x') + "\n"},
+      {"single characters", std::string(80, '1'),
+       std::string(72, '1') + "\\\n" + std::string(8, '1') + "\n"},
+      {"text between the marks", "han [Some English] guk", "[han] Some English [guk]\n"},
+      // The width test measures "kwo" (3) but the column counts "gweo" (4): at column 60 the
+      // syllable fits, and the column is then one further than the ZW spelling would say.
+      {"the VX spelling is counted", std::string(60, '1') + "kwo1234567",
+       std::string(60, '1') + "[gweo]123456\\\n7\n"},
+      // A nathsori's test counts the unit and its brackets, not the text between them:
+      // at 68, "*0" tests 68 + 1 + 2 and fits, though "[12 0 0]" takes 8 bytes.
+      {"nathsori width test, fits", std::string(68, '1') + "*01",
+       std::string(68, '1') + "[12 0 0]\\\n1\n"},
+      {"nathsori width test, breaks", std::string(70, '1') + "*0",
+       std::string(70, '1') + "\\\n[12 0 0]\n"},
+      {"a syllable the table lacks, at the limit", std::string(69, '1') + "ttom",
+       std::string(69, '1') + "\\\n[ttom]\n"},
+      {"an empty line", "", "\n"},
+  };
+  for (const Case& c : cases) {
+    Pipeline pipeline;
+    EXPECT_EQ(pipeline.line(c.input), c.expected) << c.name;
+    EXPECT_EQ(pipeline.finish(), "") << c.name;
+  }
+}
+
+TEST(WriteOutput, ArchaicSyllablesStandInBracketsOfTheirOwn) {
+  Pipeline pipeline;
+  pipeline.settings.archaic_letters = 1;
+  pipeline.debug.debug2 = 1;
+  EXPECT_EQ(pipeline.line("han-s@-guk"), "[han][s@][guk]\n");
+  EXPECT_EQ(pipeline.take_trace(), "<han><#s@><kuk>\n");
+}
+
+TEST(WriteOutput, TracesUnits) {
+  Pipeline pipeline;
+  pipeline.debug.debug2 = 1;
+  EXPECT_EQ(pipeline.line("hangug mal"), "[han-guk] [mal]\n");
+  EXPECT_EQ(pipeline.take_trace(), "<han><kuk> <mal>\n");
+  EXPECT_EQ(pipeline.line("*ch *a"), "[ch] [0 1 0]\n");
+  EXPECT_EQ(pipeline.take_trace(), "<#ch> <*a>\n");
+  // Untranslated text is not traced while output is enabled.
+  EXPECT_EQ(pipeline.line("//foo", false), "//foo\n");
+  EXPECT_EQ(pipeline.take_trace(), "");
+}
+
+TEST(WriteOutput, SilentWritesNothingButStillTraces) {
+  Pipeline pipeline;
+  pipeline.settings.output_enabled = 0;
+  pipeline.debug.debug2 = 1;
+  EXPECT_EQ(pipeline.line(repeat("hangug ", 20)), "");
+  EXPECT_EQ(pipeline.line("//optthru", false), "");
+  EXPECT_EQ(pipeline.finish(), "");
+  EXPECT_EQ(pipeline.take_trace(), repeat("<han><kuk> ", 20) + "\n//optthru\n");
+}
+
+// Units handed to the writer one by one, to see its state between them.
+TEST(WriteOutput, UntranslatedTextAndTheEndOfInput) {
+  Pipeline pipeline;
+  OutputWriter& w = pipeline.writer;
+  const std::string digits(70, '1');
+  w.output_unit(digits.c_str(), digits.size(), false, false, true);
+  w.output_unit("ka", 2, true, true, true);  // a bracket is open now
+  EXPECT_TRUE(w.in_bracket());
+  // Untranslated text closes it, is never broken, and resets the column.
+  const std::string long_text(100, 'u');
+  w.output_unit(long_text.c_str(), long_text.size(), false, false, false);
+  EXPECT_FALSE(w.in_bracket());
+  EXPECT_EQ(w.out_column(), 0);
+  w.output_unit("abc", 3, false, false, true);
+  EXPECT_EQ(w.out_column(), 3);
+  w.output_unit("ka", 2, true, true, true);
+  // The end-of-input call closes the bracket and changes nothing else.
+  w.output_unit(nullptr, 0, false, false, false);
+  EXPECT_TRUE(w.in_bracket());
+  EXPECT_EQ(w.out_column(), 6);
+  EXPECT_EQ(pipeline.take_output(), digits + "\\\n[ga" + "]" + long_text + "abc[ga]");
+  w.output_unit(nullptr, 0, false, false, false);
+  EXPECT_EQ(pipeline.take_output(), "]");
+}
+
+TEST(WriteOutput, EndOfInputWithNothingOpenWritesNothing) {
+  Pipeline pipeline;
+  EXPECT_EQ(pipeline.finish(), "");
+  EXPECT_EQ(pipeline.line("han"), "[han]\n");
+  EXPECT_EQ(pipeline.finish(), "");
+}
+
+TEST(LoneJamoText, NumbersTheJamoLikeTheSyllableTable) {
+  // Every numeric text must be initial + 1, vowel + 1 and final of the jamo it stands for.
+  struct Case {
+    const char* key;
+    const char* text;
+  };
+  const Case cases[] = {{"a", "0 1 0"},   {"i", "0 21 0"},  {"eui", "0 20 0"}, {"wo", "0 15 0"},
+                        {"0", "12 0 0"},  {"ng", "0 0 21"}, {"ks", "0 0 3"},   {"rth", "0 0 13"},
+                        {"rh", "0 0 15"}, {"kh", "k'"},     {"ch", "ch"},      {"jj", "jj"}};
+  for (const Case& c : cases) {
+    const char* text = lone_jamo_text(c.key);
+    ASSERT_NE(text, nullptr) << c.key;
+    EXPECT_STREQ(text, c.text) << c.key;
+  }
+  for (const char* missing : {"z", "q", "@", "00", "_ps", "k_", "yoyae", "", "A"}) {
+    EXPECT_EQ(lone_jamo_text(missing), nullptr) << missing;
+  }
+}
+
+}  // namespace
+}  // namespace zwvx

@@ -1,0 +1,252 @@
+#include "reference.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/text.hpp"
+#include "writer/syllable_table.hpp"
+
+namespace zwvx::reference {
+namespace {
+
+int is_boundary(const char* text, const Settings& settings, int case_flag, int at_flag) {
+  const unsigned char c = static_cast<unsigned char>(*text);
+  if (at_flag && c == '@') return 0;
+  if (c >= 0x80) return 1;
+  if (!is_letter(c)) return 1;
+  if (c == static_cast<unsigned char>(settings.delimiter)) return 1;
+  if (case_flag && is_upper(c)) return 1;
+  return 0;
+}
+
+}  // namespace
+
+const char* match_jamo(const char* text, const JamoRecord* table, int& matched,
+                       bool case_split) {
+  matched = 0;
+  for (const JamoRecord* record = table; record->canonical != nullptr; ++record) {
+    std::size_t n = match_prefix(record->canonical, text, case_split);
+    for (int a = 0; n == 0 && a < 3 && record->alternates[a] != nullptr; ++a) {
+      n = match_prefix(record->alternates[a], text, case_split);
+    }
+    if (n != 0) {
+      matched = static_cast<int>(n);
+      return record->canonical;
+    }
+  }
+  return nullptr;
+}
+
+const char* read_nathsori(const char* text, const Settings& settings, int& consumed,
+                          int& vowel_found) {
+  consumed = 0;
+  vowel_found = 0;
+  if (static_cast<unsigned char>(*text) != static_cast<unsigned char>(settings.nath_prefix)) {
+    return nullptr;
+  }
+  const char* s = nullptr;
+  if (settings.archaic_letters) s = match_jamo(text + 1, kConnectorTable, consumed, settings.case_split);
+  if (s == nullptr) s = match_jamo(text + 1, kLoneJamoTable, consumed, settings.case_split);
+  if (s == nullptr) return nullptr;
+  consumed += 1;
+  return s;
+}
+
+const char* Reader::read_syllable(const char* text, int remaining, int& consumed,
+                                  int& vowel_found, int initial_required) {
+  ++activations_;
+  if (trace_ != nullptr) *trace_ += std::string("zwsyllable(\"") + text + "\")";
+  const bool cs = settings_.case_split;
+  const bool archaic = settings_.archaic_letters;
+  char spelling[20] = {};
+  consumed = 0;
+  vowel_found = 0;
+  int n = 0;
+  const char* s = nullptr;
+  if (archaic) s = match_jamo(text, kArchaicInitialTable, n, cs);
+  if (s == nullptr) s = match_jamo(text, kInitialTable, n, cs);
+  if (s != nullptr) {
+    std::strcat(spelling, s);
+    consumed += n;
+    text += n;
+    remaining -= n;
+    if (remaining <= 0) return nullptr;
+    if (is_boundary(text, settings_, cs, 1)) return nullptr;
+  } else if (initial_required) {
+    return nullptr;
+  }
+  s = nullptr;
+  if (archaic) s = match_jamo(text, kArchaicVowelTable, n, cs);
+  if (s == nullptr) s = match_jamo(text, kVowelTable, n, cs);
+  if (s == nullptr) return nullptr;
+  std::strcat(spelling, s);
+  vowel_found = 1;
+  consumed += n;
+  text += n;
+  remaining -= n;
+  bool ok = remaining <= 0 || is_boundary(text, settings_, cs, 1);
+  if (!ok) {
+    int scratch_consumed = 0;
+    int scratch_vowel = 0;
+    ok = read_syllable(text, remaining, scratch_consumed, scratch_vowel, 0) != nullptr;
+  }
+  if (!ok) {
+    const JamoRecord* tables[3] = {kArchaicFinalTable, kFinalTable, kDoubleFinalTable};
+    for (int t = archaic ? 0 : 1; t < 3 && !ok; ++t) {
+      s = match_jamo(text, tables[t], n, cs);
+      if (s == nullptr) continue;
+      int scratch_consumed = 0;
+      int scratch_vowel = 0;
+      if (remaining - n <= 0 || is_boundary(text + n, settings_, cs, 0) ||
+          read_syllable(text + n, remaining - n, scratch_consumed, scratch_vowel, 1) != nullptr) {
+        consumed += n;
+        std::strcat(spelling, s);
+        ok = true;
+      }
+    }
+    if (!ok) return nullptr;
+  }
+  std::strcpy(syllable_, spelling);
+  return syllable_;
+}
+
+std::int16_t find_syllable(const char* spelling) {
+  const char a = spelling[0];
+  const char b = a == '\0' ? '\0' : spelling[1];
+  int start = 1353;
+  switch (a) {
+    case 'k': start = b == 'h' ? 1890 : 0; break;
+    case 'n': start = 291; break;
+    case 't': start = b == 'h' ? 1997 : 432; break;
+    case 'r': start = 646; break;
+    case 'm': start = 773; break;
+    case 'p': start = b == 'h' ? 2103 : 902; break;
+    case 's': start = 1104; break;
+    case 'j': start = 1561; break;
+    case 'c': start = 1778; break;
+    case 'h': start = 2208; break;
+    default: break;
+  }
+  for (int i = start; i < kSyllableCount; ++i) {
+    if (std::strcmp(spelling, zw_spelling(static_cast<std::int16_t>(i))) == 0) {
+      return static_cast<std::int16_t>(i);
+    }
+  }
+  return -1;
+}
+
+void scan_line(const char* line, int length, bool translate, Settings& settings,
+               OutputWriter& writer) {
+  if (line == nullptr) {
+    writer.output_unit(nullptr, 0, false, false, false);
+    return;
+  }
+  if (!translate) {
+    writer.output_unit(line, static_cast<std::size_t>(length), false, false, false);
+    writer.output_unit("\n", 1, false, false, false);
+    return;
+  }
+  Reader reader(settings);
+  const char* p = line;
+  int r = length;
+  const char* empty_switch = nullptr;  // the program's rule for two empty marks
+  const auto mark_matches = [&](const char* mark) {
+    const std::size_t n = std::strlen(mark);
+    if (n == 0) return p != empty_switch;
+    return std::strncmp(p, mark, n) == 0;
+  };
+  const auto letter_run = [&](const char* q) {
+    int k = 0;
+    while (!is_boundary(q + k, settings, 0, 0)) ++k;
+    return k;
+  };
+  const auto plain = [&](const char* q, int n) {
+    writer.output_unit(q, static_cast<std::size_t>(n), false, false, true);
+  };
+  while (r > 0) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if ((c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      plain(p, r >= 2 ? 2 : 1);
+      p += 2;
+      r -= 2;
+      continue;
+    }
+    unsigned x = 0;
+    unsigned y = 0;
+    if (std::sscanf(p, "<ks:%02x%02x>", &x, &y) == 2) {
+      plain(p, r >= 9 ? 9 : r);
+      p += 9;
+      r -= 9;
+      continue;
+    }
+    if (settings.zw_active) {
+      if (mark_matches(settings.zw_off_mark.data())) {
+        const int n = static_cast<int>(std::strlen(settings.zw_off_mark.data()));
+        if (n == 0) empty_switch = p;
+        p += n;
+        r -= n;
+        settings.zw_active = 0;
+        continue;
+      }
+      bool check_ok = true;
+      int caps = 0;
+      while (is_upper(static_cast<unsigned char>(p[caps]))) ++caps;
+      if (settings.case_split && caps >= 2) {
+        int n = letter_run(p);
+        const char* q = p;
+        check_ok = false;
+        for (;;) {
+          int consumed = 0;
+          int vowel = 0;
+          if (reader.read_syllable(q, static_cast<int>(line + length - q), consumed, vowel, 0) ==
+              nullptr) {
+            break;
+          }
+          q += consumed;
+          n -= consumed;
+          if (n == 0) {
+            check_ok = true;
+            break;
+          }
+          if (n < 0) break;
+        }
+      }
+      if (check_ok) {
+        int consumed = 0;
+        int vowel = 0;
+        const char* s = read_nathsori(p, settings, consumed, vowel);
+        if (s == nullptr) s = reader.read_syllable(p, r, consumed, vowel, 0);
+        if (s != nullptr) {
+          writer.output_unit(s, std::strlen(s), true, vowel != 0, true);
+          p += consumed;
+          r -= consumed;
+          if (*p == settings.delimiter) {
+            ++p;
+            --r;
+          }
+          continue;
+        }
+      }
+      const int k = letter_run(p);
+      if (k > 0) {
+        plain(p, k);
+        p += k;
+        r -= k;
+        continue;
+      }
+    } else if (mark_matches(settings.zw_on_mark.data())) {
+      const int n = static_cast<int>(std::strlen(settings.zw_on_mark.data()));
+      if (n == 0) empty_switch = p;
+      p += n;
+      r -= n;
+      settings.zw_active = 1;
+      continue;
+    }
+    plain(p, 1);
+    ++p;
+    --r;
+  }
+  writer.output_unit("\n", 1, false, false, true);
+}
+
+}  // namespace zwvx::reference

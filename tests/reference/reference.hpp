@@ -1,0 +1,49 @@
+// Plain, direct transcriptions of the documented procedures that the program computes faster:
+// the recursive syllable look-ahead, the table walk of the jamo matcher, the linear scan of
+// find_syllable and the line scanner that tries the ks escape with the C library at every
+// position. They are slow on purpose and used only to check the fast paths against them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "options/settings.hpp"
+#include "reader/jamo_tables.hpp"
+#include "writer/output_writer.hpp"
+
+namespace zwvx::reference {
+
+// Walks the whole table with match_prefix.
+const char* match_jamo(const char* text, const JamoRecord* table, int& matched,
+                       bool case_split);
+
+const char* read_nathsori(const char* text, const Settings& settings, int& consumed,
+                          int& vowel_found);
+
+// The recursive reader, activation by activation. `activations` counts them, and with
+// `trace` set every activation appends its "zwsyllable(...)" entry.
+class Reader {
+ public:
+  explicit Reader(const Settings& settings, std::string* trace = nullptr)
+      : settings_(settings), trace_(trace) {}
+
+  const char* read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
+                            int initial_required);
+  long activations() const { return activations_; }
+
+ private:
+  const Settings& settings_;
+  std::string* trace_;
+  long activations_ = 0;
+  char syllable_[20] = {};
+};
+
+// Compares the spelling with the ZW spelling table from the start index of its first letters
+// to the end of the table.
+std::int16_t find_syllable(const char* spelling);
+
+// The line scanner as documented, over the reference reader, handing units to `writer`.
+void scan_line(const char* line, int length, bool translate, Settings& settings,
+               OutputWriter& writer);
+
+}  // namespace zwvx::reference

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/output_buffer.hpp"
+#include "reader/jamo_tables.hpp"
+#include "reader/syllable_reader.hpp"
+#include "reference.hpp"
+
+namespace zwvx {
+namespace {
+
+struct ReaderFixture {
+  explicit ReaderFixture(Settings s = default_settings()) : settings(s) {}
+  static Settings default_settings() {
+    Settings s;
+    s.case_split = 1;
+    return s;
+  }
+
+  // What successive calls of the scanner receive: "spelling/consumed" for each syllable,
+  // skipping one delimiter after each as the scanner does, and "null" where reading stops.
+  std::string readings(const std::string& text) {
+    reader.begin_line(text.c_str(), text.size());
+    std::string result;
+    std::size_t p = 0;
+    while (p < text.size()) {
+      int consumed = 0;
+      int vowel_found = 0;
+      const char* spelling = reader.read_syllable(text.c_str() + p,
+                                                  static_cast<int>(text.size() - p), consumed,
+                                                  vowel_found);
+      if (!result.empty()) result += ' ';
+      if (spelling == nullptr) return result + "null";
+      EXPECT_EQ(vowel_found, 1);
+      result += std::string(spelling) + "/" + std::to_string(consumed);
+      p += static_cast<std::size_t>(consumed);
+      if (p < text.size() && text[p] == settings.delimiter) ++p;
+    }
+    return result;
+  }
+
+  Settings settings;
+  DebugFlags debug;
+  StringSink trace_sink;
+  OutputBuffer trace{trace_sink};
+  SyllableReader reader{settings, debug, trace};
+};
+
+struct ReadingCase {
+  const char* text;
+  const char* expected;
+  bool case_split = true;
+  bool archaic = false;
+  char delimiter = '-';
+};
+
+TEST(ReadSyllable, GivesTheDocumentedReadings) {
+  const ReadingCase cases[] = {
+      {"hangug", "han/3 kuk/3"},
+      {"annyeong", "an/2 nyeong/6"},
+      {"kaka", "ka/2 ka/2"},
+      {"kakka", "ka/2 kka/3"},
+      {"kang", "kang/4"},
+      {"seoul", "seo/3 ul/2"},
+      {"hwoe", "hoe/4"},
+      {"dalg", "talk/4"},
+      {"HanGug", "han/3 kuk/3"},
+      {"kax", "null"},
+      {"hangugx", "null"},
+      {"a", "a/1"},
+      {"k", "null"},
+      {"k-a", "null"},
+      {"ngi", "null"},
+      {"sska", "null"},
+      {"hAn", "null"},
+      {"hAn", "han/3", false},
+      {"KHa", "null"},
+      {"KHa", "kha/3", false},
+      {"kak@", "kak/3 null"},
+      {"kak@", "ka/2 k@/2", true, true},
+      {"ka@", "null"},
+      {"ka@", "ka/2 @/1", true, true},
+      {"yoi", "yo/2 i/1"},
+      {"yoi", "yoi/3", true, true},
+      {"kyoe", "kyo/3 e/1"},
+      {"kyoe", "kyoi/4", true, true},
+      {"ans", "null"},
+      {"ans", "ans/3", true, true},
+      {"zas", "null"},
+      {"zas", "zas/3", true, true},
+      {"gnas", "null"},
+      {"gnas", "gnas/4", true, true},
+      {"kaxka", "ka/2 ka/2", true, false, 'x'},
+      {"kaxka", "null"},
+      {"kalk", "kalk/4"},
+      {"kalkk", "null"},
+      {"kangi", "kan/3 ki/2"},
+      {"kang-i", "kang/4 i/1"},
+      {"Seoul", "seo/3 ul/2"},
+      {"AI", "a/1 i/1"},
+  };
+  for (const ReadingCase& c : cases) {
+    Settings settings = ReaderFixture::default_settings();
+    settings.case_split = c.case_split;
+    settings.archaic_letters = c.archaic;
+    settings.delimiter = c.delimiter;
+    ReaderFixture fixture(settings);
+    EXPECT_EQ(fixture.readings(c.text), c.expected)
+        << c.text << " case_split " << c.case_split << " archaic " << c.archaic;
+  }
+}
+
+TEST(ReadSyllable, InitialRequiredRejectsAVowelAtTheStart) {
+  ReaderFixture fixture;
+  const std::string text = "a";
+  fixture.reader.begin_line(text.c_str(), text.size());
+  int consumed = 0;
+  int vowel_found = 0;
+  EXPECT_EQ(fixture.reader.read_syllable(text.c_str(), 1, consumed, vowel_found, true), nullptr);
+  const char* spelling = fixture.reader.read_syllable(text.c_str(), 1, consumed, vowel_found, false);
+  ASSERT_NE(spelling, nullptr);
+  EXPECT_STREQ(spelling, "a");
+}
+
+TEST(ReadSyllable, TracesEveryActivationOnOneLine) {
+  ReaderFixture fixture;
+  fixture.debug.debug5 = 1;
+  EXPECT_EQ(fixture.readings("hangug"), "han/3 kuk/3");
+  fixture.trace.flush();
+  // The first call reads the whole word; the second finds most of it already known.
+  EXPECT_EQ(fixture.trace_sink.text(),
+            "zwsyllable(\"hangug\")zwsyllable(\"ngug\")zwsyllable(\"gug\")zwsyllable(\"g\")"
+            "zwsyllable(\"gug\")");
+}
+
+// Words that the look-ahead reads through to the end of a long line, where it succeeds and
+// where it fails at the last letter. Read naively the failing one takes 2^2666 activations.
+TEST(ReadSyllable, ReadsLongWordsToTheirEnd) {
+  struct Case {
+    std::string text;
+    const char* first;
+  };
+  const Case cases[] = {
+      {std::string(7998, 'a'), "a/1"},
+      {[] { std::string s; for (int i = 0; i < 3999; ++i) s += "ka"; return s; }(), "ka/2"},
+      {[] { std::string s; for (int i = 0; i < 2666; ++i) s += "kak"; return s; }(), "ka/2"},
+      {[] { std::string s; for (int i = 0; i < 2665; ++i) s += "kak"; return s + "kx"; }(), "null"},
+      {[] { std::string s; for (int i = 0; i < 1999; ++i) s += "hang"; return s + "uk"; }(), "hang/4"},
+  };
+  for (const Case& c : cases) {
+    ReaderFixture fixture;
+    fixture.reader.begin_line(c.text.c_str(), c.text.size());
+    int consumed = 0;
+    int vowel_found = 0;
+    const char* spelling = fixture.reader.read_syllable(
+        c.text.c_str(), static_cast<int>(c.text.size()), consumed, vowel_found);
+    const std::string got =
+        spelling == nullptr ? "null" : std::string(spelling) + "/" + std::to_string(consumed);
+    EXPECT_EQ(got, c.first) << c.text.substr(0, 12) << "... (" << c.text.size() << " bytes)";
+  }
+}
+
+// Random words of jamo spellings, alternates, capitals, delimiters and "@", read at every
+// position with both values of initial_required, in a random order so that remembered
+// results are reused in every way; each reading must equal the recursive procedure's.
+TEST(ReadSyllable, AgreesWithTheRecursiveProcedureOnGeneratedWords) {
+  std::vector<std::string> pieces;
+  for (const JamoRecord* table :
+       {kInitialTable, kArchaicInitialTable, kVowelTable, kArchaicVowelTable, kFinalTable,
+        kDoubleFinalTable, kArchaicFinalTable}) {
+    for (const JamoRecord* r = table; r->canonical != nullptr; ++r) {
+      pieces.push_back(r->canonical);
+      for (const char* a : r->alternates) {
+        if (a != nullptr) pieces.push_back(a);
+      }
+    }
+  }
+  for (const char* extra : {"-", "@", "x", "q", " ", "A", "K", "Ng", "KH", "\x80", "0"}) {
+    pieces.push_back(extra);
+  }
+
+  std::mt19937 random(20261220);
+  long compared = 0;
+  for (int round = 0; round < 6000; ++round) {
+    Settings settings;
+    settings.case_split = random() % 4 != 0;
+    settings.archaic_letters = random() % 2;
+    const char delimiters[] = {'-', '-', 'x', 'k', 'a', 'n', ' '};
+    settings.delimiter = delimiters[random() % sizeof delimiters];
+
+    std::string word;
+    const int count = 1 + static_cast<int>(random() % 9);
+    for (int i = 0; i < count; ++i) {
+      std::string piece = pieces[random() % pieces.size()];
+      if (random() % 8 == 0) piece[0] = static_cast<char>(std::toupper(piece[0]));
+      word += piece;
+    }
+
+    ReaderFixture fixture(settings);
+    fixture.reader.begin_line(word.c_str(), word.size());
+    std::vector<int> order;
+    for (int p = 0; p <= static_cast<int>(word.size()); ++p) order.push_back(p);
+    std::shuffle(order.begin(), order.end(), random);
+    for (const int p : order) {
+      for (const int required : {0, 1}) {
+        const int remaining = static_cast<int>(word.size()) - p;
+        int fast_consumed = -1;
+        int fast_vowel = -1;
+        int slow_consumed = -1;
+        int slow_vowel = -1;
+        const char* fast = fixture.reader.read_syllable(word.c_str() + p, remaining,
+                                                        fast_consumed, fast_vowel, required);
+        reference::Reader slow_reader(settings);
+        const char* slow = slow_reader.read_syllable(word.c_str() + p, remaining, slow_consumed,
+                                                     slow_vowel, required);
+        ++compared;
+        ASSERT_EQ(fast == nullptr, slow == nullptr)
+            << "'" << word << "' at " << p << " required " << required << " case_split "
+            << int(settings.case_split) << " archaic " << int(settings.archaic_letters)
+            << " delimiter '" << settings.delimiter << "'";
+        if (fast != nullptr) {
+          ASSERT_STREQ(fast, slow) << "'" << word << "' at " << p;
+          ASSERT_EQ(fast_consumed, slow_consumed) << "'" << word << "' at " << p;
+          ASSERT_EQ(fast_vowel, 1);
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 100000);
+}
+
+}  // namespace
+}  // namespace zwvx

@@ -1,0 +1,70 @@
+// A scanner and writer wired to string sinks, with fresh state for every test.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/output_buffer.hpp"
+#include "options/settings.hpp"
+#include "reader/line_scanner.hpp"
+#include "reader/syllable_reader.hpp"
+#include "writer/output_writer.hpp"
+
+namespace zwvx::testing {
+
+struct Pipeline {
+  Pipeline() { settings.case_split = 1; }
+
+  // Scans one line, translated, and returns what reached standard output.
+  std::string line(std::string_view text, bool translate = true) {
+    std::string copy(text);  // the scanner needs the NUL after the line
+    scanner.scan_line(copy.c_str(), copy.size(), translate);
+    return take_output();
+  }
+  std::string finish() {
+    scanner.scan_line(nullptr, 0, false);
+    return take_output();
+  }
+  std::string take_output() {
+    out.flush();
+    std::string text = out_sink.text();
+    out_sink.clear();
+    return text;
+  }
+  std::string take_trace() {
+    err.flush();
+    std::string text = err_sink.text();
+    err_sink.clear();
+    return text;
+  }
+
+  StringSink out_sink;
+  StringSink err_sink;
+  OutputBuffer out{out_sink};
+  OutputBuffer err{err_sink};
+  Settings settings;
+  DebugFlags debug;
+  SyllableReader reader{settings, debug, err};
+  OutputWriter writer{settings, debug, out, err};
+  LineScanner scanner{settings, reader, writer};
+};
+
+// A printable form of a string for failure messages: control and high bytes as \xNN.
+inline std::string printable(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7f) {
+      shown += ch;
+    } else {
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+    }
+  }
+  return shown;
+}
+
+}  // namespace zwvx::testing
