@@ -48,12 +48,24 @@ std::string unescape(const std::string& text) {
     }
     const char c = text[++i];
     switch (c) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case 'n': out += '\n'; break;
-      case '0': out += '\0'; break;
-      case '"': out += '"'; break;
+      case '\\':
+        out += '\\';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case '0':
+        out += '\0';
+        break;
+      case '"':
+        out += '"';
+        break;
       case 'x':
         out += static_cast<char>(hex_digit(text.at(i + 1)) * 16 + hex_digit(text.at(i + 2)));
         i += 2;
@@ -67,7 +79,8 @@ std::string unescape(const std::string& text) {
         i = close;
         break;
       }
-      default: throw std::runtime_error(std::string("unknown escape \\") + c);
+      default:
+        throw std::runtime_error(std::string("unknown escape \\") + c);
     }
   }
   return out;
@@ -147,7 +160,9 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << "cases.txt:" << c.line << " " << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << "cases.txt:" << c.line << " " << c.name;
+}
 
 class EndToEnd : public ::testing::TestWithParam<Case> {};
 
@@ -164,8 +179,10 @@ TEST_P(EndToEnd, Case) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   std::vector<char*> argv{const_cast<char*>(ZWVX_BINARY)};
   for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -186,7 +203,8 @@ TEST_P(EndToEnd, Case) {
 
 std::string test_name(const ::testing::TestParamInfo<Case>& info) {
   std::string name;
-  for (const char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (const char c : info.param.name)
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return "line" + std::to_string(info.param.line) + "_" + name;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ struct Result {
 };
 
 Result run(std::vector<const char*> args, const std::string& input,
-           std::basic_string_view<std::size_t> chunks = {}) {
+           std::span<const std::size_t> chunks = {}) {
   args.insert(args.begin(), "zwvx");
   StringSource source(input, chunks);
   StringSink out;
@@ -52,7 +53,7 @@ TEST(Filter, OutputDoesNotDependOnHowTheInputIsRead) {
   for (int round = 0; round < 20; ++round) {
     std::vector<std::size_t> chunks(64);
     for (auto& size : chunks) size = 1 + random() % (round % 2 ? 9 : 5000);
-    const Result chunked = run({"-debug2"}, text, {chunks.data(), chunks.size()});
+    const Result chunked = run({"-debug2"}, text, chunks);
     ASSERT_EQ(chunked.out, whole.out) << "round " << round;
     ASSERT_EQ(chunked.err, whole.err) << "round " << round;
   }
@@ -79,10 +80,8 @@ TEST(Filter, LongestLines) {
     int status;
   };
   const Case cases[] = {
-      {std::string(7997, '1') + "\n", 0},
-      {std::string(7998, '1') + "\n", 1},
-      {std::string(7998, '1'), 0},
-      {std::string(7999, '1'), 1},
+      {std::string(7997, '1') + "\n", 0}, {std::string(7998, '1') + "\n", 1},
+      {std::string(7998, '1'), 0},        {std::string(7999, '1'), 1},
       {std::string(20000, '1'), 1},
   };
   for (const Case& c : cases) {

@@ -118,10 +118,10 @@ TEST(ScanLine, DelimiterSettings) {
 
 // The ks escape test against the C library's conversion over the whole rest of the line.
 TEST(IsKsEscape, AgreesWithTheConversionOnTheWholeText) {
-  const char* texts[] = {
-      "<ks:b0a1>", "<ks:b0a1", "<ks:b0", "<ks:", "<ks:b", "<ks:b0 a1", "<ks: b0  a1>",
-      "<ks:\tb\n0", "<ks:0x1", "<ks:0x12", "<ks:+1-2", "<ks:--", "<ks:- 1", "<ks:1 \v\f\r 2",
-      "<ks:zz>", "<ks:1z", "<ks:12345", "<kS:b0a1>", "<ks:0X0x"};
+  const char* texts[] = {"<ks:b0a1>", "<ks:b0a1",     "<ks:b0",     "<ks:",           "<ks:b",
+                         "<ks:b0 a1", "<ks: b0  a1>", "<ks:\tb\n0", "<ks:0x1",        "<ks:0x12",
+                         "<ks:+1-2",  "<ks:--",       "<ks:- 1",    "<ks:1 \v\f\r 2", "<ks:zz>",
+                         "<ks:1z",    "<ks:12345",    "<kS:b0a1>",  "<ks:0X0x"};
   for (const char* text : texts) {
     unsigned a = 0;
     unsigned b = 0;
@@ -140,7 +140,8 @@ TEST(IsKsEscape, AgreesWithTheConversionOnTheWholeText) {
     ASSERT_EQ(is_ks_escape(text.c_str(), text.c_str() + text.size()), expected) << printable(text);
   }
   // Blanks before a number may be many.
-  const std::string spaced = "<ks:" + std::string(5000, ' ') + "b0" + std::string(2000, '\n') + "a1";
+  const std::string spaced =
+      "<ks:" + std::string(5000, ' ') + "b0" + std::string(2000, '\n') + "a1";
   EXPECT_TRUE(is_ks_escape(spaced.c_str(), spaced.c_str() + spaced.size()));
 }
 
@@ -152,7 +153,10 @@ TEST(ByteHelpers, LeadBytesAndRuns) {
   Settings settings;
   EXPECT_EQ(letter_run("hanGuk-x", settings), 6u);
   EXPECT_EQ(letter_run("han@", settings), 3u);
-  EXPECT_EQ(letter_run("\xc1" "a", settings), 0u);
+  EXPECT_EQ(letter_run("\xc1"
+                       "a",
+                       settings),
+            0u);
   settings.delimiter = 'g';
   EXPECT_EQ(letter_run("hangug", settings), 3u);
   EXPECT_EQ(capital_run("KBSa"), 3u);
@@ -163,11 +167,12 @@ TEST(ByteHelpers, LeadBytesAndRuns) {
 // writer of its own: the output must be the same. The lines mix everything the scanner
 // decides between, under random settings.
 TEST(ScanLine, AgreesWithTheDocumentedProcedure) {
-  const char* pieces[] = {"han", "guk", "ka", "kak", "ng", "i", "a", "eui", "woe", "Seoul",
-                          "AI", "KBS", "OKAY", "AIga", "HAN", "hAn", "-", "--", " ", "*",
-                          "*ch", "*0", "*_ps", "@", "s@", "x", "q", "<ks:b0a1>", "<ks:1 2",
-                          "<ks:", "[", "]", "<<", ">>", "\x81", "\xe0", "\xb0", "1", ".",
-                          "\t", "kk", "yoi", "ans", "zas", "gnas", "K", "k_"};
+  const char* pieces[] = {"han", "guk",   "ka",   "kak",       "ng",      "i",    "a",    "eui",
+                          "woe", "Seoul", "AI",   "KBS",       "OKAY",    "AIga", "HAN",  "hAn",
+                          "-",   "--",    " ",    "*",         "*ch",     "*0",   "*_ps", "@",
+                          "s@",  "x",     "q",    "<ks:b0a1>", "<ks:1 2", "<ks:", "[",    "]",
+                          "<<",  ">>",    "\x81", "\xe0",      "\xb0",    "1",    ".",    "\t",
+                          "kk",  "yoi",   "ans",  "zas",       "gnas",    "K",    "k_"};
   std::mt19937 random(5);
   for (int round = 0; round < 20000; ++round) {
     Settings settings;

@@ -22,7 +22,8 @@ std::string changes(const Settings& s) {
     if (value != initial) add(name, std::to_string(value));
   };
   const auto mark = [&](const char* name, const Mark& value, const Mark& initial) {
-    if (std::string(value.data()) != initial.data()) add(name, "'" + std::string(value.data()) + "'");
+    if (std::string(value.data()) != initial.data())
+      add(name, "'" + std::string(value.data()) + "'");
   };
   flag("translate", s.translate, d.translate);
   flag("zw_active", s.zw_active, d.zw_active);
@@ -181,8 +182,8 @@ TEST(ParseKeyword, RejectsParametersOfTwentyCharacters) {
 TEST(ParseCommandOption, KnowsUsageSilentAndDebug) {
   struct Case {
     const char* text;
-    int status;            // -1: the run goes on
-    const char* message;   // the text of the exit
+    int status;           // -1: the run goes on
+    const char* message;  // the text of the exit
     const char* changes;
   };
   const Case cases[] = {
@@ -251,13 +252,19 @@ TEST(CheckKsOptions, PairsTheSiblingOptions) {
   const Case cases[] = {
       {{"kw", "jh"}, "MUVO/TELB: cannot accept both //kw AND //jh\n", "", ""},
       {{"q", "kw", "jh"}, "MUVO/TELB: cannot accept both //kw AND //jh\n", "", ""},
-      {{"an"}, "", "MUVO/TELB: //kw is auto-set for //an\n",
+      {{"an"},
+       "",
+       "MUVO/TELB: //kw is auto-set for //an\n",
        "kw_flag=1 an_flag=1 ks_on_mark='[:' ks_off_mark=':]'"},
       {{"an", "q"}, "", "", "kw_flag=1 an_flag=1 ks_on_mark='[:' ks_off_mark=':]' quiet=1"},
-      {{"kh"}, "", "MUVO/TELB: //jh is auto-set for //kh \n",
+      {{"kh"},
+       "",
+       "MUVO/TELB: //jh is auto-set for //kh \n",
        "jh_flag=1 kh_flag=1 ks_on_mark='{' ks_off_mark='}'"},
       {{"an", "jh"}, "", "", "jh_flag=1 an_flag=1 ks_on_mark='[:' ks_off_mark=':]'"},
-      {{"an", "kh"}, "", "MUVO/TELB: //kw is auto-set for //an\n",
+      {{"an", "kh"},
+       "",
+       "MUVO/TELB: //kw is auto-set for //an\n",
        "kw_flag=1 an_flag=1 kh_flag=1 ks_on_mark='{' ks_off_mark='}'"},
   };
   for (const Case& c : cases) {
@@ -278,14 +285,14 @@ TEST(CheckKsOptions, PairsTheSiblingOptions) {
 }
 
 TEST(IsConsumedOption, KnowsTheOwnAndCommonKeywords) {
-  for (const char* consumed : {"delim x", "capon", "CAPOFF", "nath", "zwon", "zwoff", "inzw",
-                               "outzw", "vvoice", "nvoice", "norm", "trans", "notra", "optdft",
-                               "dump", "q", "quiet", "Delimiter"}) {
+  for (const char* consumed :
+       {"delim x", "capon", "CAPOFF", "nath", "zwon", "zwoff", "inzw", "outzw", "vvoice", "nvoice",
+        "norm", "trans", "notra", "optdft", "dump", "q", "quiet", "Delimiter"}) {
     EXPECT_TRUE(is_consumed_option(consumed)) << consumed;
   }
-  for (const char* passed : {"kw", "jh", "an", "kh", "jnew", "jold", "vtrig", "ntrig", "seox",
-                             "dosv", "optrm", "optthru", "kson x", "ksoff", "foo", "", " capon",
-                             "?", "silent", "debug3"}) {
+  for (const char* passed : {"kw",    "jh",   "an",     "kh",    "jnew",    "jold",   "vtrig",
+                             "ntrig", "seox", "dosv",   "optrm", "optthru", "kson x", "ksoff",
+                             "foo",   "",     " capon", "?",     "silent",  "debug3"}) {
     EXPECT_FALSE(is_consumed_option(passed)) << passed;
   }
   EXPECT_EQ(span_to_blank("ab c"), 2u);

@@ -29,9 +29,8 @@ struct ReaderFixture {
     while (p < text.size()) {
       int consumed = 0;
       int vowel_found = 0;
-      const char* spelling = reader.read_syllable(text.c_str() + p,
-                                                  static_cast<int>(text.size() - p), consumed,
-                                                  vowel_found);
+      const char* spelling = reader.read_syllable(
+          text.c_str() + p, static_cast<int>(text.size() - p), consumed, vowel_found);
       if (!result.empty()) result += ' ';
       if (spelling == nullptr) return result + "null";
       EXPECT_EQ(vowel_found, 1);
@@ -120,7 +119,8 @@ TEST(ReadSyllable, InitialRequiredRejectsAVowelAtTheStart) {
   int consumed = 0;
   int vowel_found = 0;
   EXPECT_EQ(fixture.reader.read_syllable(text.c_str(), 1, consumed, vowel_found, true), nullptr);
-  const char* spelling = fixture.reader.read_syllable(text.c_str(), 1, consumed, vowel_found, false);
+  const char* spelling =
+      fixture.reader.read_syllable(text.c_str(), 1, consumed, vowel_found, false);
   ASSERT_NE(spelling, nullptr);
   EXPECT_STREQ(spelling, "a");
 }
@@ -145,10 +145,30 @@ TEST(ReadSyllable, ReadsLongWordsToTheirEnd) {
   };
   const Case cases[] = {
       {std::string(7998, 'a'), "a/1"},
-      {[] { std::string s; for (int i = 0; i < 3999; ++i) s += "ka"; return s; }(), "ka/2"},
-      {[] { std::string s; for (int i = 0; i < 2666; ++i) s += "kak"; return s; }(), "ka/2"},
-      {[] { std::string s; for (int i = 0; i < 2665; ++i) s += "kak"; return s + "kx"; }(), "null"},
-      {[] { std::string s; for (int i = 0; i < 1999; ++i) s += "hang"; return s + "uk"; }(), "hang/4"},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 3999; ++i) s += "ka";
+         return s;
+       }(),
+       "ka/2"},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 2666; ++i) s += "kak";
+         return s;
+       }(),
+       "ka/2"},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 2665; ++i) s += "kak";
+         return s + "kx";
+       }(),
+       "null"},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 1999; ++i) s += "hang";
+         return s + "uk";
+       }(),
+       "hang/4"},
   };
   for (const Case& c : cases) {
     ReaderFixture fixture;
@@ -211,8 +231,8 @@ TEST(ReadSyllable, AgreesWithTheRecursiveProcedureOnGeneratedWords) {
         int fast_vowel = -1;
         int slow_consumed = -1;
         int slow_vowel = -1;
-        const char* fast = fixture.reader.read_syllable(word.c_str() + p, remaining,
-                                                        fast_consumed, fast_vowel, required);
+        const char* fast = fixture.reader.read_syllable(word.c_str() + p, remaining, fast_consumed,
+                                                        fast_vowel, required);
         reference::Reader slow_reader(settings);
         const char* slow = slow_reader.read_syllable(word.c_str() + p, remaining, slow_consumed,
                                                      slow_vowel, required);

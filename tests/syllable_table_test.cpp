@@ -23,9 +23,9 @@ TEST(SyllableTable, MatchesTheConverterOfTheCLibrary) {
 
 TEST(SyllableTable, SyllablesAreInCodeOrderAndGroupedByInitial) {
   // Initial, first index and number of entries of each initial group.
-  const int groups[19][2] = {{0, 171},    {171, 120},  {291, 141},  {432, 128},  {560, 86},
-                             {646, 127},  {773, 129},  {902, 129},  {1031, 73},  {1104, 163},
-                             {1267, 86},  {1353, 208}, {1561, 135}, {1696, 82},  {1778, 112},
+  const int groups[19][2] = {{0, 171},    {171, 120},  {291, 141},  {432, 128}, {560, 86},
+                             {646, 127},  {773, 129},  {902, 129},  {1031, 73}, {1104, 163},
+                             {1267, 86},  {1353, 208}, {1561, 135}, {1696, 82}, {1778, 112},
                              {1890, 107}, {1997, 106}, {2103, 105}, {2208, 142}};
   for (int initial = 0; initial < 19; ++initial) {
     for (int i = groups[initial][0]; i < groups[initial][0] + groups[initial][1]; ++i) {
@@ -39,18 +39,18 @@ TEST(SyllableTable, SyllablesAreInCodeOrderAndGroupedByInitial) {
 }
 
 TEST(SyllableTable, JamoSpellingsAreThoseOfBothNotations) {
-  const char* zw_initials[] = {"k", "kk", "n", "t", "tt", "r", "m", "p", "pp", "s",
-                               "ss", "", "j", "jj", "ch", "kh", "th", "ph", "h"};
-  const char* vx_initials[] = {"g", "kk", "n", "d", "tt", "r", "m", "b", "pp", "s",
-                               "ss", "", "j", "jj", "ch", "k'", "t'", "p'", "h"};
+  const char* zw_initials[] = {"k",  "kk", "n", "t",  "tt", "r",  "m",  "p",  "pp", "s",
+                               "ss", "",   "j", "jj", "ch", "kh", "th", "ph", "h"};
+  const char* vx_initials[] = {"g",  "kk", "n", "d",  "tt", "r",  "m",  "b",  "pp", "s",
+                               "ss", "",   "j", "jj", "ch", "k'", "t'", "p'", "h"};
   const char* zw_vowels[] = {"a",  "ae", "ya", "yae", "eo", "e",  "yeo", "ye", "o",   "wa", "wae",
                              "oe", "yo", "u",  "wo",  "we", "wi", "yu",  "eu", "eui", "i"};
-  const char* zw_finals[] = {"",   "k",  "kk", "ks", "n",  "nj", "nh", "t",  "l",  "lk",
-                             "lm", "lp", "ls", "lth", "lph", "lh", "m", "p",  "ps", "s",
-                             "ss", "ng", "j",  "ch", "kh", "th", "ph", "h"};
-  const char* vx_finals[] = {"",   "k",  "kk", "ks", "n",   "nj",  "nh", "t",  "l",  "rk",
-                             "rm", "rp", "rs", "rt'", "rp'", "rh", "m", "p",  "ps", "s",
-                             "ss", "ng", "j",  "ch", "k'", "t'", "p'", "h"};
+  const char* zw_finals[] = {"",   "k",  "kk", "ks",  "n",   "nj", "nh", "t", "l",  "lk",
+                             "lm", "lp", "ls", "lth", "lph", "lh", "m",  "p", "ps", "s",
+                             "ss", "ng", "j",  "ch",  "kh",  "th", "ph", "h"};
+  const char* vx_finals[] = {"",   "k",  "kk", "ks",  "n",   "nj", "nh", "t", "l",  "rk",
+                             "rm", "rp", "rs", "rt'", "rp'", "rh", "m",  "p", "ps", "s",
+                             "ss", "ng", "j",  "ch",  "k'",  "t'", "p'", "h"};
   for (int i = 0; i < 19; ++i) {
     EXPECT_STREQ(zw_initial(i), zw_initials[i]) << i;
     EXPECT_STREQ(vx_initial(i), vx_initials[i]) << i;
@@ -72,8 +72,10 @@ TEST(SyllableTable, EveryEntryIsItsJamoSpellingsJoined) {
   for (int i = 0; i < kSyllableCount; ++i) {
     const auto index = static_cast<std::int16_t>(i);
     const JamoParts p = jamo_parts(index);
-    const std::string zw = std::string(zw_initial(p.initial)) + zw_vowel(p.vowel) + zw_final(p.final);
-    const std::string vx = std::string(vx_initial(p.initial)) + vx_vowel(p.vowel) + vx_final(p.final);
+    const std::string zw =
+        std::string(zw_initial(p.initial)) + zw_vowel(p.vowel) + zw_final(p.final);
+    const std::string vx =
+        std::string(vx_initial(p.initial)) + vx_vowel(p.vowel) + vx_final(p.final);
     EXPECT_EQ(zw_spelling(index), zw) << i;
     EXPECT_EQ(vx_spelling(index), vx) << i;
     EXPECT_GE(zw.size(), 1u);
@@ -95,13 +97,13 @@ TEST(FindSyllable, GivesTheDocumentedIndices) {
     const char* vx;
   };
   const Case cases[] = {
-      {"ka", 0, "ga"},        {"kalk", 5, "gark"},      {"kath", 15, "gat'"},
-      {"kwo", 130, "gweo"},   {"kka", 171, "kka"},      {"a", 1353, "a"},
-      {"yae", 1389, "yae"},   {"eui", 1542, "eui"},     {"eulph", 1531, "eurp'"},
-      {"kheo", 1910, "k'eo"}, {"hing", 2349, "hing"},   {"ttom", -1, nullptr},
-      {"ssya", -1, nullptr},  {"", -1, nullptr},        {"k", -1, nullptr},
-      {"Ka", -1, nullptr},    {"kaa", -1, nullptr},     {"s@", -1, nullptr},
-      {"zas", -1, nullptr},   {"ng", -1, nullptr},      {"hangx", -1, nullptr},
+      {"ka", 0, "ga"},        {"kalk", 5, "gark"},    {"kath", 15, "gat'"},
+      {"kwo", 130, "gweo"},   {"kka", 171, "kka"},    {"a", 1353, "a"},
+      {"yae", 1389, "yae"},   {"eui", 1542, "eui"},   {"eulph", 1531, "eurp'"},
+      {"kheo", 1910, "k'eo"}, {"hing", 2349, "hing"}, {"ttom", -1, nullptr},
+      {"ssya", -1, nullptr},  {"", -1, nullptr},      {"k", -1, nullptr},
+      {"Ka", -1, nullptr},    {"kaa", -1, nullptr},   {"s@", -1, nullptr},
+      {"zas", -1, nullptr},   {"ng", -1, nullptr},    {"hangx", -1, nullptr},
   };
   for (const Case& c : cases) {
     const std::int16_t index = find_syllable(c.zw);

@@ -8,13 +8,21 @@
 
 namespace zwvx {
 
-constexpr bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-constexpr bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
-constexpr bool is_letter(unsigned char c) { return is_upper(c) || is_lower(c); }
+constexpr bool is_upper(unsigned char c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool is_lower(unsigned char c) {
+  return c >= 'a' && c <= 'z';
+}
+constexpr bool is_letter(unsigned char c) {
+  return is_upper(c) || is_lower(c);
+}
 constexpr unsigned char to_lower(unsigned char c) {
   return is_upper(c) ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
-constexpr bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
+constexpr bool is_blank(unsigned char c) {
+  return c == ' ' || c == '\t';
+}
 
 // The longest spelling a table or keyword list may hold.
 inline constexpr std::size_t kMaxSpelling = 19;

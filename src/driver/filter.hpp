@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "common/limits.hpp"
@@ -33,13 +34,13 @@ class InputSource {
 // Serves a string, in reads of at most the given sizes (taken in turn), or whole.
 class StringSource final : public InputSource {
  public:
-  explicit StringSource(std::string_view text, std::basic_string_view<std::size_t> chunks = {})
+  explicit StringSource(std::string_view text, std::span<const std::size_t> chunks = {})
       : text_(text), chunks_(chunks) {}
   std::size_t read(char* buffer, std::size_t size) override;
 
  private:
   std::string_view text_;
-  std::basic_string_view<std::size_t> chunks_;
+  std::span<const std::size_t> chunks_;
   std::size_t next_chunk_ = 0;
 };
 

@@ -10,9 +10,36 @@ namespace zwvx {
 namespace {
 
 enum class Keyword {
-  kKw, kJh, kAn, kKh, kCapon, kCapoff, kJnew, kDump, kQ, kJold, kVtrig, kNtrig, kVvoice,
-  kNvoice, kNorm, kSeox, kDosv, kNotra, kTrans, kInzw, kOutzw, kOptrm, kOptdft, kOptthru,
-  kDelim, kNath, kZwon, kZwoff, kKson, kKsoff,
+  kKw,
+  kJh,
+  kAn,
+  kKh,
+  kCapon,
+  kCapoff,
+  kJnew,
+  kDump,
+  kQ,
+  kJold,
+  kVtrig,
+  kNtrig,
+  kVvoice,
+  kNvoice,
+  kNorm,
+  kSeox,
+  kDosv,
+  kNotra,
+  kTrans,
+  kInzw,
+  kOutzw,
+  kOptrm,
+  kOptdft,
+  kOptthru,
+  kDelim,
+  kNath,
+  kZwon,
+  kZwoff,
+  kKson,
+  kKsoff,
 };
 
 struct KeywordEntry {
@@ -38,8 +65,8 @@ constexpr KeywordEntry kKeywords[] = {
 // clang-format on
 
 // This program's own keywords, and those common to the converters of the family.
-constexpr const char* kOwnKeywords[] = {"delim", "capon", "capoff", "nath",
-                                        "zwon",  "zwoff", "inzw",   "outzw", nullptr};
+constexpr const char* kOwnKeywords[] = {"delim", "capon", "capoff", "nath", "zwon",
+                                        "zwoff", "inzw",  "outzw",  nullptr};
 constexpr const char* kCommonKeywords[] = {"vvoice", "nvoice", "norm", "trans", "notra",
                                            "optdft", "dump",   "q",    nullptr};
 
@@ -105,8 +132,12 @@ bool OptionParser::parse_keyword(const char* text) {
   const char* rest = text + length;
   Settings& s = settings_;
   switch (entry->keyword) {
-    case Keyword::kKw: s.kw_flag = 1; break;
-    case Keyword::kJh: s.jh_flag = 1; break;
+    case Keyword::kKw:
+      s.kw_flag = 1;
+      break;
+    case Keyword::kJh:
+      s.jh_flag = 1;
+      break;
     case Keyword::kAn:
       s.an_flag = 1;
       s.ks_on_mark = make_mark("[:");
@@ -117,30 +148,79 @@ bool OptionParser::parse_keyword(const char* text) {
       s.ks_on_mark = make_mark("{");
       s.ks_off_mark = make_mark("}");
       break;
-    case Keyword::kCapon: s.case_split = 1; s.case_split_given = 1; break;
-    case Keyword::kCapoff: s.case_split = 0; s.case_split_given = 1; break;
-    case Keyword::kJnew: s.jnew_flag = 1; break;
-    case Keyword::kDump: s.dump_flag = 1; break;
-    case Keyword::kQ: s.quiet = 1; break;
-    case Keyword::kJold: s.jnew_flag = 0; break;
-    case Keyword::kVtrig: s.trig_flag = 1; break;
-    case Keyword::kNtrig: s.trig_flag = 0; break;
-    case Keyword::kVvoice: s.voice_flag = 1; break;
-    case Keyword::kNvoice: s.voice_flag = 0; break;
-    case Keyword::kNorm: s.norm_flag = 1; break;
-    case Keyword::kSeox: s.archaic_letters = 1; s.archaic_given = 1; break;
-    case Keyword::kDosv: s.dosv_flag = 1; break;
-    case Keyword::kNotra: s.translate = 0; break;
-    case Keyword::kTrans: s.translate = 1; break;
-    case Keyword::kInzw: s.zw_active = 1; break;
-    case Keyword::kOutzw: s.zw_active = 0; break;
-    case Keyword::kOptrm: s.pass_mode = kPassRemove; break;
-    case Keyword::kOptdft: s.pass_mode = kPassSelective; break;
-    case Keyword::kOptthru: s.pass_mode = kPassAll; break;
-    case Keyword::kDelim: return read_character_parameter(rest, s.delimiter, false);
-    case Keyword::kNath: return read_character_parameter(rest, s.nath_prefix, true);
-    case Keyword::kZwon: read_string_parameter(s.zw_on_mark, rest, "opt zwon"); break;
-    case Keyword::kZwoff: read_string_parameter(s.zw_off_mark, rest, "opt zwoff"); break;
+    case Keyword::kCapon:
+      s.case_split = 1;
+      s.case_split_given = 1;
+      break;
+    case Keyword::kCapoff:
+      s.case_split = 0;
+      s.case_split_given = 1;
+      break;
+    case Keyword::kJnew:
+      s.jnew_flag = 1;
+      break;
+    case Keyword::kDump:
+      s.dump_flag = 1;
+      break;
+    case Keyword::kQ:
+      s.quiet = 1;
+      break;
+    case Keyword::kJold:
+      s.jnew_flag = 0;
+      break;
+    case Keyword::kVtrig:
+      s.trig_flag = 1;
+      break;
+    case Keyword::kNtrig:
+      s.trig_flag = 0;
+      break;
+    case Keyword::kVvoice:
+      s.voice_flag = 1;
+      break;
+    case Keyword::kNvoice:
+      s.voice_flag = 0;
+      break;
+    case Keyword::kNorm:
+      s.norm_flag = 1;
+      break;
+    case Keyword::kSeox:
+      s.archaic_letters = 1;
+      s.archaic_given = 1;
+      break;
+    case Keyword::kDosv:
+      s.dosv_flag = 1;
+      break;
+    case Keyword::kNotra:
+      s.translate = 0;
+      break;
+    case Keyword::kTrans:
+      s.translate = 1;
+      break;
+    case Keyword::kInzw:
+      s.zw_active = 1;
+      break;
+    case Keyword::kOutzw:
+      s.zw_active = 0;
+      break;
+    case Keyword::kOptrm:
+      s.pass_mode = kPassRemove;
+      break;
+    case Keyword::kOptdft:
+      s.pass_mode = kPassSelective;
+      break;
+    case Keyword::kOptthru:
+      s.pass_mode = kPassAll;
+      break;
+    case Keyword::kDelim:
+      return read_character_parameter(rest, s.delimiter, false);
+    case Keyword::kNath:
+      return read_character_parameter(rest, s.nath_prefix, true);
+    case Keyword::kZwon:
+      read_string_parameter(s.zw_on_mark, rest, "opt zwon");
+      break;
+    case Keyword::kZwoff:
+      read_string_parameter(s.zw_off_mark, rest, "opt zwoff");
+      break;
     case Keyword::kKson:
       read_string_parameter(s.ks_on_mark, rest, "opt kson");
       s.ks_on_given = 1;
@@ -205,12 +285,23 @@ void OptionParser::parse_command_option(const char* text) {
   }
   if (std::strncmp(text, "debug", 5) == 0) {
     switch (debug_level(text + 5)) {
-      case 1: debug_.debug1 = 1; return;
-      case 2: debug_.debug2 = 1; return;
-      case 3: debug_.debug3 = 1; return;
-      case 4: debug_.debug4 = 1; return;
-      case 5: debug_.debug5 = 1; return;
-      default: fatal(1, "-%s opt out of range\n", text);  // "-" even after "//"
+      case 1:
+        debug_.debug1 = 1;
+        return;
+      case 2:
+        debug_.debug2 = 1;
+        return;
+      case 3:
+        debug_.debug3 = 1;
+        return;
+      case 4:
+        debug_.debug4 = 1;
+        return;
+      case 5:
+        debug_.debug5 = 1;
+        return;
+      default:
+        fatal(1, "-%s opt out of range\n", text);  // "-" even after "//"
     }
   }
   fatal(1, "unknown or illegal option \"%s\"\n", text);

@@ -20,7 +20,9 @@ constexpr Mark make_mark(const char* text) {
   return mark;
 }
 
-inline std::size_t mark_length(const Mark& mark) { return std::strlen(mark.data()); }
+inline std::size_t mark_length(const Mark& mark) {
+  return std::strlen(mark.data());
+}
 
 // Routing of option lines.
 enum PassMode : std::int16_t {

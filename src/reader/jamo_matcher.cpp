@@ -18,23 +18,46 @@ struct FirstByteIndex {
   std::array<std::uint8_t, 4 * 128> rows{};
 };
 
+// The distinct first bytes of a record's spellings, at most four.
+struct FirstBytes {
+  std::array<unsigned char, 4> bytes{};
+  std::size_t count = 0;
+};
+
+constexpr FirstBytes first_bytes(const JamoRecord& record) {
+  FirstBytes result;
+  const auto add = [&](const char* spelling) {
+    if (spelling == nullptr) return;
+    const auto byte = static_cast<unsigned char>(spelling[0]);
+    for (std::size_t i = 0; i < result.count; ++i) {
+      if (result.bytes[i] == byte) return;
+    }
+    result.bytes[result.count++] = byte;
+  };
+  add(record.canonical);
+  for (const char* alternate : record.alternates) add(alternate);
+  return result;
+}
+
 template <std::size_t N>
 constexpr FirstByteIndex make_index(const JamoRecord (&table)[N]) {
   static_assert(N - 1 <= 128, "a jamo table is larger than its index");
   FirstByteIndex index;
-  std::uint16_t next = 0;
+  std::array<std::uint16_t, 257> count{};
+  for (std::size_t row = 0; row + 1 < N; ++row) {
+    const FirstBytes first = first_bytes(table[row]);
+    for (std::size_t i = 0; i < first.count; ++i) ++count[first.bytes[i]];
+  }
   for (std::size_t byte = 0; byte < 256; ++byte) {
-    index.begin[byte] = next;
-    for (std::size_t row = 0; row + 1 < N; ++row) {
-      const JamoRecord& record = table[row];
-      bool starts = static_cast<unsigned char>(record.canonical[0]) == byte;
-      for (const char* alternate : record.alternates) {
-        if (alternate != nullptr && static_cast<unsigned char>(alternate[0]) == byte) starts = true;
-      }
-      if (starts) index.rows[next++] = static_cast<std::uint8_t>(row);
+    index.begin[byte + 1] = static_cast<std::uint16_t>(index.begin[byte] + count[byte]);
+  }
+  std::array<std::uint16_t, 257> next = index.begin;
+  for (std::size_t row = 0; row + 1 < N; ++row) {  // in table order within each byte
+    const FirstBytes first = first_bytes(table[row]);
+    for (std::size_t i = 0; i < first.count; ++i) {
+      index.rows[next[first.bytes[i]]++] = static_cast<std::uint8_t>(row);
     }
   }
-  index.begin[256] = next;
   return index;
 }
 

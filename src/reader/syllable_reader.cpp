@@ -81,8 +81,8 @@ void SyllableReader::solve(int position, bool required) {
   const bool archaic = settings_.archaic_letters != 0;
   const char* const end = line_ + length_;
   // The tables a final is tried in, in order; the archaic one only with archaic letters.
-  static constexpr JamoTableId kFinalsArchaic[] = {JamoTableId::kArchaicFinal,
-                                                   JamoTableId::kFinal, JamoTableId::kDoubleFinal};
+  static constexpr JamoTableId kFinalsArchaic[] = {JamoTableId::kArchaicFinal, JamoTableId::kFinal,
+                                                   JamoTableId::kDoubleFinal};
   const JamoTableId* finals = archaic ? kFinalsArchaic : kFinalsArchaic + 1;
   const int final_tries = archaic ? 3 : 2;
 
@@ -116,8 +116,10 @@ void SyllableReader::solve(int position, bool required) {
         const char* text = line_ + frame.position;
         int initial_length = 0;
         const char* initial = nullptr;
-        if (archaic) initial = match_jamo(text, JamoTableId::kArchaicInitial, initial_length, case_split);
-        if (initial == nullptr) initial = match_jamo(text, JamoTableId::kInitial, initial_length, case_split);
+        if (archaic)
+          initial = match_jamo(text, JamoTableId::kArchaicInitial, initial_length, case_split);
+        if (initial == nullptr)
+          initial = match_jamo(text, JamoTableId::kInitial, initial_length, case_split);
         if (initial != nullptr) {
           // An initial consonant must be followed by more of the same word.
           text += initial_length;
@@ -132,7 +134,8 @@ void SyllableReader::solve(int position, bool required) {
         int vowel_length = 0;
         const char* vowel = nullptr;
         if (archaic) vowel = match_jamo(text, JamoTableId::kArchaicVowel, vowel_length, case_split);
-        if (vowel == nullptr) vowel = match_jamo(text, JamoTableId::kVowel, vowel_length, case_split);
+        if (vowel == nullptr)
+          vowel = match_jamo(text, JamoTableId::kVowel, vowel_length, case_split);
         if (vowel == nullptr) {
           finish(frame, false, nullptr, 0);
           break;
@@ -163,11 +166,12 @@ void SyllableReader::solve(int position, bool required) {
         bool settled = false;  // finished, or waiting for a look-ahead
         for (; frame.final_try < final_tries; ++frame.final_try) {
           int final_length = 0;
-          const char* final =
-              match_jamo(line_ + frame.vowel_end, finals[frame.final_try], final_length, case_split);
+          const char* final = match_jamo(line_ + frame.vowel_end, finals[frame.final_try],
+                                         final_length, case_split);
           if (final == nullptr) continue;
           const int after = frame.vowel_end + final_length;
-          bool accepted = line_ + after >= end || is_boundary(line_ + after, settings_, case_split, false);
+          bool accepted =
+              line_ + after >= end || is_boundary(line_ + after, settings_, case_split, false);
           if (!accepted) {
             if (!known(after, true)) {
               // The syllable after a final must begin with an initial consonant.

@@ -27,8 +27,7 @@ namespace zwvx {
 // Whether the byte at `text` ends a run of syllable letters: a non-letter (the NUL that
 // ends a line included), a byte of 0x80 or above, the delimiter, or, with `case_flag`, an
 // upper-case letter. With `at_flag`, "@" does not end the run (the archaic vowel may follow).
-inline bool is_boundary(const char* text, const Settings& settings, bool case_flag,
-                        bool at_flag) {
+inline bool is_boundary(const char* text, const Settings& settings, bool case_flag, bool at_flag) {
   const auto c = static_cast<unsigned char>(*text);
   if (at_flag && c == '@') return false;
   if (c >= 0x80) return true;

@@ -51,7 +51,9 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
   assert(room);
   (void)room;
   const auto column = [&] { return static_cast<std::size_t>(out_column_); };
-  const auto add = [&](std::size_t n) { out_column_ = static_cast<std::uint16_t>(out_column_ + n); };
+  const auto add = [&](std::size_t n) {
+    out_column_ = static_cast<std::uint16_t>(out_column_ + n);
+  };
   const auto close_bracket = [&] {
     if (in_bracket_) {
       out_.put(']');

@@ -39,8 +39,8 @@ class OutputWriter {
   const DebugFlags& debug_;
   OutputBuffer& out_;
   OutputBuffer& trace_;
-  std::int16_t in_bracket_ = 0;    // a "[" before a VX syllable is still open
-  std::uint16_t out_column_ = 0;   // bytes counted on the current output line
+  std::int16_t in_bracket_ = 0;   // a "[" before a VX syllable is still open
+  std::uint16_t out_column_ = 0;  // bytes counted on the current output line
 };
 
 }  // namespace zwvx

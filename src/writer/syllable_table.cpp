@@ -231,16 +231,36 @@ std::int16_t find_syllable(const char* spelling) {
   return kCombinationIndex[(initial * 21 + vowel) * 28 + final];
 }
 
-const char* zw_spelling(std::int16_t index) { return kZwTable[index].text.data(); }
-const char* vx_spelling(std::int16_t index) { return kVxTable[index].text.data(); }
-std::uint32_t syllable_code_point(std::int16_t index) { return kCodePoints[index]; }
-JamoParts jamo_parts(std::int16_t index) { return parts_of(kCodePoints[index]); }
+const char* zw_spelling(std::int16_t index) {
+  return kZwTable[index].text.data();
+}
+const char* vx_spelling(std::int16_t index) {
+  return kVxTable[index].text.data();
+}
+std::uint32_t syllable_code_point(std::int16_t index) {
+  return kCodePoints[index];
+}
+JamoParts jamo_parts(std::int16_t index) {
+  return parts_of(kCodePoints[index]);
+}
 
-const char* zw_initial(int initial) { return kInitials[initial].zw(); }
-const char* zw_vowel(int vowel) { return kVowels[vowel].zw(); }
-const char* zw_final(int final) { return kFinals[final].zw(); }
-const char* vx_initial(int initial) { return kInitials[initial].vx; }
-const char* vx_vowel(int vowel) { return kVowels[vowel].vx; }
-const char* vx_final(int final) { return kFinals[final].vx; }
+const char* zw_initial(int initial) {
+  return kInitials[initial].zw();
+}
+const char* zw_vowel(int vowel) {
+  return kVowels[vowel].zw();
+}
+const char* zw_final(int final) {
+  return kFinals[final].zw();
+}
+const char* vx_initial(int initial) {
+  return kInitials[initial].vx;
+}
+const char* vx_vowel(int vowel) {
+  return kVowels[vowel].vx;
+}
+const char* vx_final(int final) {
+  return kFinals[final].vx;
+}
 
 }  // namespace zwvx

@@ -21,8 +21,7 @@ int is_boundary(const char* text, const Settings& settings, int case_flag, int a
 
 }  // namespace
 
-const char* match_jamo(const char* text, const JamoRecord* table, int& matched,
-                       bool case_split) {
+const char* match_jamo(const char* text, const JamoRecord* table, int& matched, bool case_split) {
   matched = 0;
   for (const JamoRecord* record = table; record->canonical != nullptr; ++record) {
     std::size_t n = match_prefix(record->canonical, text, case_split);
@@ -45,15 +44,16 @@ const char* read_nathsori(const char* text, const Settings& settings, int& consu
     return nullptr;
   }
   const char* s = nullptr;
-  if (settings.archaic_letters) s = match_jamo(text + 1, kConnectorTable, consumed, settings.case_split);
+  if (settings.archaic_letters)
+    s = match_jamo(text + 1, kConnectorTable, consumed, settings.case_split);
   if (s == nullptr) s = match_jamo(text + 1, kLoneJamoTable, consumed, settings.case_split);
   if (s == nullptr) return nullptr;
   consumed += 1;
   return s;
 }
 
-const char* Reader::read_syllable(const char* text, int remaining, int& consumed,
-                                  int& vowel_found, int initial_required) {
+const char* Reader::read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
+                                  int initial_required) {
   ++activations_;
   if (trace_ != nullptr) *trace_ += std::string("zwsyllable(\"") + text + "\")";
   const bool cs = settings_.case_split;
@@ -115,17 +115,38 @@ std::int16_t find_syllable(const char* spelling) {
   const char b = a == '\0' ? '\0' : spelling[1];
   int start = 1353;
   switch (a) {
-    case 'k': start = b == 'h' ? 1890 : 0; break;
-    case 'n': start = 291; break;
-    case 't': start = b == 'h' ? 1997 : 432; break;
-    case 'r': start = 646; break;
-    case 'm': start = 773; break;
-    case 'p': start = b == 'h' ? 2103 : 902; break;
-    case 's': start = 1104; break;
-    case 'j': start = 1561; break;
-    case 'c': start = 1778; break;
-    case 'h': start = 2208; break;
-    default: break;
+    case 'k':
+      start = b == 'h' ? 1890 : 0;
+      break;
+    case 'n':
+      start = 291;
+      break;
+    case 't':
+      start = b == 'h' ? 1997 : 432;
+      break;
+    case 'r':
+      start = 646;
+      break;
+    case 'm':
+      start = 773;
+      break;
+    case 'p':
+      start = b == 'h' ? 2103 : 902;
+      break;
+    case 's':
+      start = 1104;
+      break;
+    case 'j':
+      start = 1561;
+      break;
+    case 'c':
+      start = 1778;
+      break;
+    case 'h':
+      start = 2208;
+      break;
+    default:
+      break;
   }
   for (int i = start; i < kSyllableCount; ++i) {
     if (std::strcmp(spelling, zw_spelling(static_cast<std::int16_t>(i))) == 0) {

@@ -14,8 +14,7 @@
 namespace zwvx::reference {
 
 // Walks the whole table with match_prefix.
-const char* match_jamo(const char* text, const JamoRecord* table, int& matched,
-                       bool case_split);
+const char* match_jamo(const char* text, const JamoRecord* table, int& matched, bool case_split);
 
 const char* read_nathsori(const char* text, const Settings& settings, int& consumed,
                           int& vowel_found);
