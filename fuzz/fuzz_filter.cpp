@@ -1,0 +1,72 @@
+// The whole filter in-process, on arbitrary options and text.
+//
+// The input is "options\x01text": up to four options separated by line feeds, then the
+// text; without \x01 it is all text. Every run starts afresh. A fatal error or the usage text
+// is an ordinary outcome; what must hold is an exit status of 0 or 1, and the same output
+// whether the text is read whole or in small pieces.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "common/output_buffer.hpp"
+#include "driver/filter.hpp"
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+Outcome run(const std::vector<std::string>& options, std::string_view text,
+            std::span<const std::size_t> chunks) {
+  std::vector<const char*> argv{"zwvx"};
+  for (const std::string& option : options) argv.push_back(option.c_str());
+  zwvx::StringSource source(text, chunks);
+  zwvx::StringSink out;
+  zwvx::StringSink err;
+  const int status =
+      zwvx::run_filter(static_cast<int>(argv.size()), argv.data(), source, out, err);
+  return {out.text(), err.text(), status};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 64 * 1024) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> options;
+  std::string_view text = bytes;
+  if (const std::size_t split = bytes.find('\x01'); split != std::string_view::npos) {
+    std::string_view head = bytes.substr(0, split);
+    text = bytes.substr(split + 1);
+    while (!head.empty() && options.size() < 4) {
+      const std::size_t end = head.find('\n');
+      std::string option(head.substr(0, end));
+      for (char& c : option) {
+        if (c == '\0') c = ' ';  // an argument cannot hold a NUL
+      }
+      options.push_back(option);
+      head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
+    }
+  }
+
+  const Outcome whole = run(options, text, {});
+  if (whole.status != 0 && whole.status != 1) std::abort();
+
+  // Read sizes taken from the text itself, so that a crash replays exactly.
+  std::vector<std::size_t> chunks;
+  for (std::size_t i = 0; i < 8; ++i) {
+    chunks.push_back(1 + (i < size ? data[i] % 13 : i));
+  }
+  const Outcome pieces = run(options, text, chunks);
+  if (pieces.out != whole.out || pieces.err != whole.err || pieces.status != whole.status) {
+    std::abort();
+  }
+  return 0;
+}
