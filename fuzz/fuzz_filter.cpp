@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +30,7 @@ Outcome run(const std::vector<std::string>& options, std::string_view text,
   zwvx::StringSource source(text, chunks);
   zwvx::StringSink out;
   zwvx::StringSink err;
-  const int status =
-      zwvx::run_filter(static_cast<int>(argv.size()), argv.data(), source, out, err);
+  const int status = zwvx::run_filter(static_cast<int>(argv.size()), argv.data(), source, out, err);
   return {out.text(), err.text(), status};
 }
 

@@ -197,5 +197,34 @@ TEST(MatchJamo, AgreesWithTheTableWalk) {
   }
 }
 
+// Every text of up to three bytes from letters of both cases and a few others, in every
+// table, against the table walk.
+TEST(MatchJamo, AgreesWithTheTableWalkOnEveryShortText) {
+  std::string alphabet = "@_0-";
+  for (char c = 'a'; c <= 'z'; ++c) alphabet += {c, static_cast<char>(c - 'a' + 'A')};
+  alphabet += '\xe0';
+  std::vector<std::string> texts{""};
+  for (const char a : alphabet) {
+    texts.push_back(std::string(1, a));
+    for (const char b : alphabet) {
+      texts.push_back(std::string{a, b});
+      for (const char c : alphabet) texts.push_back(std::string{a, b, c});
+    }
+  }
+  for (const TableInfo& table : all_tables()) {
+    for (const std::string& text : texts) {
+      for (const bool case_split : {false, true}) {
+        int fast_matched = -1;
+        int slow_matched = -1;
+        const char* fast = match_jamo(text.c_str(), table.id, fast_matched, case_split);
+        const char* slow =
+            reference::match_jamo(text.c_str(), table.records, slow_matched, case_split);
+        ASSERT_EQ(fast, slow) << table.name << ": " << text << " case_split " << case_split;
+        ASSERT_EQ(fast_matched, slow_matched) << table.name << ": " << text;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zwvx

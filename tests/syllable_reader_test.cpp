@@ -130,10 +130,9 @@ TEST(ReadSyllable, TracesEveryActivationOnOneLine) {
   fixture.debug.debug5 = 1;
   EXPECT_EQ(fixture.readings("hangug"), "han/3 kuk/3");
   fixture.trace.flush();
-  // The first call reads the whole word; the second finds most of it already known.
+  // The first call reads the whole word; the second finds it already known.
   EXPECT_EQ(fixture.trace_sink.text(),
-            "zwsyllable(\"hangug\")zwsyllable(\"ngug\")zwsyllable(\"gug\")zwsyllable(\"g\")"
-            "zwsyllable(\"gug\")");
+            "zwsyllable(\"hangug\")zwsyllable(\"ngug\")zwsyllable(\"gug\")zwsyllable(\"g\")");
 }
 
 // Words that the look-ahead reads through to the end of a long line, where it succeeds and

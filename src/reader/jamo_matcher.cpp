@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "common/text.hpp"
 #include "reader/jamo_tables.hpp"
@@ -9,110 +10,242 @@
 namespace zwvx {
 namespace {
 
-// For each table, the records that have a spelling beginning with a given byte, in table
-// order. The text's first byte is always folded, and every spelling is lower case, so the
-// folded first byte of the text picks the only records that can match; walking them in
-// order gives the same first hit as walking the whole table.
-struct FirstByteIndex {
-  std::array<std::uint16_t, 257> begin{};  // rows[begin[b] .. begin[b + 1]) for byte b
-  std::array<std::uint8_t, 4 * 128> rows{};
-};
-
-// The distinct first bytes of a record's spellings, at most four.
-struct FirstBytes {
-  std::array<unsigned char, 4> bytes{};
-  std::size_t count = 0;
-};
-
-constexpr FirstBytes first_bytes(const JamoRecord& record) {
-  FirstBytes result;
-  const auto add = [&](const char* spelling) {
-    if (spelling == nullptr) return;
-    const auto byte = static_cast<unsigned char>(spelling[0]);
-    for (std::size_t i = 0; i < result.count; ++i) {
-      if (result.bytes[i] == byte) return;
-    }
-    result.bytes[result.count++] = byte;
-  };
-  add(record.canonical);
-  for (const char* alternate : record.alternates) add(alternate);
-  return result;
+// Each table as a trie of its spellings, canonical and alternates, built at compile time.
+// Walking the text down the trie meets every spelling that prefixes it; the winner is the
+// one the documented walk would take: the first record in table order, and within it the
+// first spelling in the order canonical, alternates. So each match costs at most five
+// steps of the trie instead of a comparison with every spelling of the table.
+//
+// Spellings use a-z, '0', '@' and '_'; every other byte leaves the trie.
+constexpr int kSymbols = 30;
+constexpr int symbol_of(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return c - 'a' + 1;
+  if (c == '0') return 27;
+  if (c == '@') return 28;
+  if (c == '_') return 29;
+  return 0;
 }
 
+constexpr std::array<std::uint8_t, 256> make_symbols() {
+  std::array<std::uint8_t, 256> symbols{};
+  for (int c = 0; c < 256; ++c)
+    symbols[c] = static_cast<std::uint8_t>(symbol_of(static_cast<unsigned char>(c)));
+  return symbols;
+}
+// The symbol of a byte as it stands, and of the byte folded to lower case.
+constexpr std::array<std::uint8_t, 256> kSymbol = make_symbols();
+constexpr std::array<std::uint8_t, 256> make_folded_symbols() {
+  std::array<std::uint8_t, 256> symbols{};
+  for (int c = 0; c < 256; ++c) symbols[c] = kSymbol[to_lower(static_cast<unsigned char>(c))];
+  return symbols;
+}
+constexpr std::array<std::uint8_t, 256> kFoldedSymbol = make_folded_symbols();
+
+// A spelling's place in the walk: record * 4 + its position among the record's spellings.
+constexpr std::int16_t kNoSpelling = 0x7fff;
+
+struct TrieNode {
+  std::array<std::uint16_t, kSymbols> child{};  // 0: no child (the root is never a child)
+  std::int16_t spelling = kNoSpelling;          // the spelling that ends here, if any
+  std::uint8_t length = 0;                      // its length
+  std::uint8_t canonical_length = 0;            // the length of its record's canonical spelling
+};
+
 template <std::size_t N>
-constexpr FirstByteIndex make_index(const JamoRecord (&table)[N]) {
-  static_assert(N - 1 <= 128, "a jamo table is larger than its index");
-  FirstByteIndex index;
-  std::array<std::uint16_t, 257> count{};
+constexpr std::size_t node_count(const JamoRecord (&table)[N]) {
+  std::size_t count = 1;
   for (std::size_t row = 0; row + 1 < N; ++row) {
-    const FirstBytes first = first_bytes(table[row]);
-    for (std::size_t i = 0; i < first.count; ++i) ++count[first.bytes[i]];
-  }
-  for (std::size_t byte = 0; byte < 256; ++byte) {
-    index.begin[byte + 1] = static_cast<std::uint16_t>(index.begin[byte] + count[byte]);
-  }
-  std::array<std::uint16_t, 257> next = index.begin;
-  for (std::size_t row = 0; row + 1 < N; ++row) {  // in table order within each byte
-    const FirstBytes first = first_bytes(table[row]);
-    for (std::size_t i = 0; i < first.count; ++i) {
-      index.rows[next[first.bytes[i]]++] = static_cast<std::uint8_t>(row);
+    count += std::char_traits<char>::length(table[row].canonical);
+    for (const char* alternate : table[row].alternates) {
+      if (alternate != nullptr) count += std::char_traits<char>::length(alternate);
     }
   }
-  return index;
+  return count;  // an upper bound: shared prefixes share nodes
 }
 
-struct IndexedTable {
-  const JamoRecord* records;
-  FirstByteIndex index;
+template <std::size_t Nodes>
+struct Trie {
+  std::array<TrieNode, Nodes> nodes{};
+  const JamoRecord* records = nullptr;
+};
+
+template <std::size_t Nodes, std::size_t N>
+constexpr Trie<Nodes> make_trie(const JamoRecord (&table)[N]) {
+  Trie<Nodes> trie;
+  trie.records = table;
+  std::size_t used = 1;
+  for (std::size_t row = 0; row + 1 < N; ++row) {
+    const JamoRecord& record = table[row];
+    const char* spellings[4] = {record.canonical, record.alternates[0], record.alternates[1],
+                                record.alternates[2]};
+    for (std::size_t k = 0; k < 4 && spellings[k] != nullptr; ++k) {
+      std::size_t node = 0;
+      std::size_t length = 0;
+      for (const char* c = spellings[k]; *c != '\0'; ++c, ++length) {
+        const int symbol = symbol_of(static_cast<unsigned char>(*c));
+        if (symbol == 0) throw "a spelling holds a byte outside the trie's alphabet";
+        if (trie.nodes[node].child[symbol] == 0) {
+          trie.nodes[node].child[symbol] = static_cast<std::uint16_t>(used++);
+        }
+        node = trie.nodes[node].child[symbol];
+      }
+      const auto key = static_cast<std::int16_t>(row * 4 + k);
+      if (key < trie.nodes[node].spelling) {
+        trie.nodes[node].spelling = key;
+        trie.nodes[node].length = static_cast<std::uint8_t>(length);
+        trie.nodes[node].canonical_length =
+            static_cast<std::uint8_t>(std::char_traits<char>::length(record.canonical));
+      }
+    }
+  }
+  return trie;
+}
+
+#define ZWVX_TRIE(name, table) constexpr auto name = make_trie<node_count(table)>(table)
+ZWVX_TRIE(kArchaicInitialTrie, kArchaicInitialTable);
+ZWVX_TRIE(kArchaicVowelTrie, kArchaicVowelTable);
+ZWVX_TRIE(kArchaicFinalTrie, kArchaicFinalTable);
+ZWVX_TRIE(kLoneJamoTrie, kLoneJamoTable);
+ZWVX_TRIE(kConnectorTrie, kConnectorTable);
+#undef ZWVX_TRIE
+
+template <std::size_t Nodes>
+JamoMatch walk(const Trie<Nodes>& trie, const char* text, bool case_split) {
+  JamoMatch match;
+  // The first byte is always folded; the others only when case splitting is off.
+  const std::uint8_t first = kFoldedSymbol[static_cast<unsigned char>(text[0])];
+  std::size_t node = trie.nodes[0].child[first];
+  if (first == 0 || node == 0) return match;
+  const std::array<std::uint8_t, 256>& rest = case_split ? kSymbol : kFoldedSymbol;
+  std::int16_t best = kNoSpelling;
+  for (std::size_t i = 1;; ++i) {
+    const TrieNode& here = trie.nodes[node];
+    if (here.spelling < best) {
+      best = here.spelling;
+      match.matched = here.length;
+      match.canonical_length = here.canonical_length;
+    }
+    const std::uint8_t symbol = rest[static_cast<unsigned char>(text[i])];
+    if (symbol == 0) break;
+    node = here.child[symbol];
+    if (node == 0) break;
+  }
+  if (best != kNoSpelling) match.canonical = trie.records[best / 4].canonical;
+  return match;
+}
+
+// The four modern tables of the syllable reader, whose spellings are at most three letters
+// long: the first hit for a text depends on its first three letters only, so it is looked
+// up by them. A key is the three letters' numbers (1 to 26, 0 for any other byte and for
+// everything after it) in base 27; an entry is the winning row + 1 (0: no match) in its low
+// five bits and the number of letters matched above them. Filled from the last spelling in
+// priority order to the first, so that the first-hit spelling is the one left.
+constexpr int kKeys = 27 * 27 * 27;
+
+constexpr int letter_number(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? c - 'a' + 1 : 0;
+}
+
+struct PrefixTable {
+  std::array<std::uint8_t, kKeys> entries{};
+  std::array<std::uint8_t, 32> canonical_lengths{};
+  const JamoRecord* records = nullptr;
 };
 
 template <std::size_t N>
-constexpr IndexedTable indexed(const JamoRecord (&table)[N]) {
-  return {table, make_index(table)};
+constexpr PrefixTable make_prefix_table(const JamoRecord (&table)[N]) {
+  static_assert(N - 1 < 31, "row numbers take five bits");
+  PrefixTable prefix_table;
+  prefix_table.records = table;
+  auto& entries = prefix_table.entries;
+  for (std::size_t row = 0; row + 1 < N; ++row) {
+    prefix_table.canonical_lengths[row] =
+        static_cast<std::uint8_t>(std::char_traits<char>::length(table[row].canonical));
+  }
+  for (std::size_t row = N - 1; row-- > 0;) {
+    const JamoRecord& record = table[row];
+    const char* spellings[4] = {record.canonical, record.alternates[0], record.alternates[1],
+                                record.alternates[2]};
+    for (int k = 3; k >= 0; --k) {
+      const char* spelling = spellings[k];
+      if (spelling == nullptr) continue;
+      const std::size_t length = std::char_traits<char>::length(spelling);
+      if (length > 3) throw "a modern spelling is longer than three letters";
+      int prefix = 0;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const int number = i < length ? letter_number(static_cast<unsigned char>(spelling[i])) : 0;
+        if (i < length && number == 0) throw "a modern spelling holds a byte that is no letter";
+        prefix = prefix * 27 + number;
+      }
+      int span = 1;  // keys that begin with the spelling: the rest of the key is free
+      for (std::size_t i = length; i < 3; ++i) span *= 27;
+      for (int key = prefix; key < prefix + span; ++key) {
+        entries[key] = static_cast<std::uint8_t>((row + 1) | length << 5);
+      }
+    }
+  }
+  return prefix_table;
 }
 
-// In the order of JamoTableId.
-constexpr std::array<IndexedTable, 9> kTables = {
-    indexed(kInitialTable),      indexed(kArchaicInitialTable), indexed(kVowelTable),
-    indexed(kArchaicVowelTable), indexed(kFinalTable),          indexed(kDoubleFinalTable),
-    indexed(kArchaicFinalTable), indexed(kLoneJamoTable),       indexed(kConnectorTable),
-};
+constexpr auto kInitialPrefixes = make_prefix_table(kInitialTable);
+constexpr auto kVowelPrefixes = make_prefix_table(kVowelTable);
+constexpr auto kFinalPrefixes = make_prefix_table(kFinalTable);
+constexpr auto kDoubleFinalPrefixes = make_prefix_table(kDoubleFinalTable);
 
-// match_prefix for a spelling whose first byte is already known to match.
-inline std::size_t match_rest(const char* spelling, const char* text, bool first_only) {
-  std::size_t i = 1;
-  for (; spelling[i] != '\0'; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if ((first_only ? c : to_lower(c)) != static_cast<unsigned char>(spelling[i])) return 0;
+constexpr std::array<std::uint8_t, 256> make_letter_numbers(bool fold) {
+  std::array<std::uint8_t, 256> numbers{};
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    numbers[c] = static_cast<std::uint8_t>(letter_number(fold ? to_lower(byte) : byte));
   }
-  return i;
+  return numbers;
+}
+constexpr auto kLetterNumber = make_letter_numbers(false);
+constexpr auto kFoldedLetterNumber = make_letter_numbers(true);
+
+JamoMatch look_up(const PrefixTable& table, const char* text, bool case_split) {
+  const int first = kFoldedLetterNumber[static_cast<unsigned char>(text[0])];
+  if (first == 0) return {};
+  const std::array<std::uint8_t, 256>& rest = case_split ? kLetterNumber : kFoldedLetterNumber;
+  const int second = rest[static_cast<unsigned char>(text[1])];
+  const int third = second == 0 ? 0 : rest[static_cast<unsigned char>(text[2])];
+  const std::uint8_t entry = table.entries[(first * 27 + second) * 27 + third];
+  if (entry == 0) return {};
+  const std::size_t row = (entry & 31u) - 1;
+  return {table.records[row].canonical, table.canonical_lengths[row],
+          static_cast<std::uint8_t>(entry >> 5)};
 }
 
 }  // namespace
 
-const char* match_jamo(const char* text, JamoTableId table, int& matched, bool case_split) {
-  matched = 0;
-  const IndexedTable& indexed_table = kTables[static_cast<std::size_t>(table)];
-  const unsigned char first = to_lower(static_cast<unsigned char>(text[0]));
-  const std::uint16_t end = indexed_table.index.begin[first + 1u];
-  for (std::uint16_t k = indexed_table.index.begin[first]; k < end; ++k) {
-    const JamoRecord& record = indexed_table.records[indexed_table.index.rows[k]];
-    std::size_t length = 0;
-    if (static_cast<unsigned char>(record.canonical[0]) == first) {
-      length = match_rest(record.canonical, text, case_split);
-    }
-    for (std::size_t a = 0; length == 0 && a < record.alternates.size(); ++a) {
-      const char* alternate = record.alternates[a];
-      if (alternate != nullptr && static_cast<unsigned char>(alternate[0]) == first) {
-        length = match_rest(alternate, text, case_split);
-      }
-    }
-    if (length != 0) {
-      matched = static_cast<int>(length);
-      return record.canonical;
-    }
+JamoMatch find_jamo(const char* text, JamoTableId table, bool case_split) {
+  switch (table) {
+    case JamoTableId::kInitial:
+      return look_up(kInitialPrefixes, text, case_split);
+    case JamoTableId::kArchaicInitial:
+      return walk(kArchaicInitialTrie, text, case_split);
+    case JamoTableId::kVowel:
+      return look_up(kVowelPrefixes, text, case_split);
+    case JamoTableId::kArchaicVowel:
+      return walk(kArchaicVowelTrie, text, case_split);
+    case JamoTableId::kFinal:
+      return look_up(kFinalPrefixes, text, case_split);
+    case JamoTableId::kDoubleFinal:
+      return look_up(kDoubleFinalPrefixes, text, case_split);
+    case JamoTableId::kArchaicFinal:
+      return walk(kArchaicFinalTrie, text, case_split);
+    case JamoTableId::kLoneJamo:
+      return walk(kLoneJamoTrie, text, case_split);
+    case JamoTableId::kConnector:
+      return walk(kConnectorTrie, text, case_split);
   }
-  return nullptr;
+  return {};
+}
+
+const char* match_jamo(const char* text, JamoTableId table, int& matched, bool case_split) {
+  const JamoMatch match = find_jamo(text, table, case_split);
+  matched = match.matched;
+  return match.canonical;
 }
 
 }  // namespace zwvx

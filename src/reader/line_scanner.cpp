@@ -92,10 +92,23 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   // Where an empty mark last switched the ZW state without advancing: no empty mark
   // matches there again, so that two empty marks cannot hold the scanner in place.
   const char* switched_by_empty_mark = nullptr;
-  const auto mark_at = [&](const char* p, const Mark& mark) {
-    const std::size_t size = mark_length(mark);
+  const std::size_t off_length = mark_length(settings_.zw_off_mark);
+  const std::size_t on_length = mark_length(settings_.zw_on_mark);
+  const auto mark_at = [&](const char* p, const Mark& mark, std::size_t size) {
     if (size == 0) return p != switched_by_empty_mark;
-    return static_cast<std::size_t>(end - p) >= size && std::memcmp(p, mark.data(), size) == 0;
+    return *p == mark[0] && static_cast<std::size_t>(end - p) >= size &&
+           std::memcmp(p, mark.data(), size) == 0;
+  };
+  // The end of the letter run that holds the current position: every position of a run
+  // shares it, so it is measured once per run, not once per position.
+  const char* run_start = nullptr;
+  const char* run_end = nullptr;
+  const auto letter_run_at = [&](const char* p) -> std::size_t {
+    if (p < run_start || p >= run_end) {
+      run_start = p;
+      run_end = p + letter_run(p, settings_);
+    }
+    return static_cast<std::size_t>(run_end - p);
   };
 
   const char* p = line;
@@ -114,43 +127,46 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
       continue;
     }
     if (!settings_.zw_active) {
-      if (mark_at(p, settings_.zw_on_mark)) {
-        const std::size_t size = mark_length(settings_.zw_on_mark);
-        if (size == 0) switched_by_empty_mark = p;
-        p += size;
+      if (mark_at(p, settings_.zw_on_mark, on_length)) {
+        if (on_length == 0) switched_by_empty_mark = p;
+        p += on_length;
         settings_.zw_active = 1;
       } else {
         plain(p++, 1);
       }
       continue;
     }
-    if (mark_at(p, settings_.zw_off_mark)) {  // dropped from the output
-      const std::size_t size = mark_length(settings_.zw_off_mark);
-      if (size == 0) switched_by_empty_mark = p;
-      p += size;
+    if (mark_at(p, settings_.zw_off_mark, off_length)) {  // dropped from the output
+      if (off_length == 0) switched_by_empty_mark = p;
+      p += off_length;
       settings_.zw_active = 0;
       continue;
     }
 
-    const std::size_t run = letter_run(p, settings_);
     // A word that begins with two capitals is translated only if it reads wholly as
     // syllables ("AI"); otherwise ("KBS", "OKAY") it goes out as it stands.
-    const bool readable = !settings_.case_split || capital_run(p) < 2 ||
-                          capitals_check(static_cast<int>(p - line), run);
+    const bool readable = !settings_.case_split || !is_upper(c) ||
+                          !is_upper(static_cast<unsigned char>(p[1])) ||
+                          capitals_check(static_cast<int>(p - line), letter_run_at(p));
     if (readable) {
       int consumed = 0;
       int vowel_found = 0;
       const char* spelling = read_nathsori(p, settings_, consumed, vowel_found);
-      if (spelling == nullptr) {
+      std::size_t spelling_length = 0;
+      if (spelling != nullptr) {
+        spelling_length = std::strlen(spelling);
+      } else {
         spelling = reader_.read_syllable(p, static_cast<int>(end - p), consumed, vowel_found);
+        spelling_length = reader_.spelling_length();
       }
       if (spelling != nullptr) {
-        writer_.output_unit(spelling, std::strlen(spelling), true, vowel_found != 0, true);
+        writer_.output_unit(spelling, spelling_length, true, vowel_found != 0, true);
         p += consumed;
         if (p < end && *p == settings_.delimiter) ++p;  // one delimiter is consumed
         continue;
       }
     }
+    const std::size_t run = letter_run_at(p);
     if (run > 0) {  // the whole run as one plain unit
       plain(p, run);
       p += run;

@@ -52,15 +52,28 @@ class SyllableReader {
   const char* read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
                             bool initial_required = false);
 
+  // The length of the spelling that the last successful read_syllable returned.
+  std::size_t spelling_length() const { return syllable_length_; }
+
  private:
-  // What is known of one position for one value of initial_required.
-  struct Reading {
-    std::uint32_t generation = 0;  // valid when equal to generation_
-    std::uint8_t ok = 0;
+  // A part of a spelling: a canonical jamo spelling in the tables, and its length.
+  struct Part {
+    const char* text = nullptr;
+    std::uint8_t length = 0;
+  };
+
+  // The reading at one position for one value of initial_required.
+  struct Outcome {
+    std::uint8_t state = 0;  // kUnknown, kFailed or kRead
     std::uint8_t consumed = 0;
-    const char* initial = nullptr;  // canonical spellings of the parts; null when absent
-    const char* vowel = nullptr;
-    const char* final = nullptr;
+    std::uint8_t length = 0;         // of the spelling
+    std::array<char, 9> spelling{};  // at most 8 letters and a NUL
+  };
+
+  // Both readings at a position; they are unknown unless `generation` is the line's.
+  struct Position {
+    std::uint32_t generation = 0;
+    std::array<Outcome, 2> outcomes{};
   };
 
   // One pending activation of the look-ahead.
@@ -68,18 +81,23 @@ class SyllableReader {
     std::int16_t position;
     std::uint8_t required;
     std::uint8_t stage;
-    std::int16_t vowel_end;     // position after the vowel
+    std::int16_t vowel_end;  // position after the vowel
+    std::uint8_t final_try;  // index into the final tables being tried
+    Part initial;
+    Part vowel;
+    Part final;                 // the final whose look-ahead is pending
     std::uint8_t head_length;   // bytes taken by the initial and the vowel
-    std::uint8_t final_try;     // index into the final tables being tried
-    std::uint8_t final_length;  // bytes of the final whose look-ahead is pending
-    const char* initial;
-    const char* vowel;
-    const char* final;
+    std::uint8_t final_length;  // bytes of text that final takes
   };
 
-  Reading& reading(int position, bool required) { return readings_[required][position]; }
-  bool known(int position, bool required) {
-    return reading(position, required).generation == generation_;
+  Outcome& outcome(int position, bool required) {
+    Position& entry = positions_[position];
+    if (entry.generation != generation_) {
+      entry.generation = generation_;
+      entry.outcomes[0].state = 0;
+      entry.outcomes[1].state = 0;
+    }
+    return entry.outcomes[required];
   }
   void solve(int position, bool required);
   void trace_activation(int position);
@@ -90,9 +108,10 @@ class SyllableReader {
   const char* line_ = "";
   int length_ = 0;
   std::uint32_t generation_ = 1;
-  std::array<std::unique_ptr<Reading[]>, 2> readings_;
+  std::unique_ptr<Position[]> positions_;
   std::unique_ptr<Frame[]> stack_;
   std::array<char, 20> syllable_{};  // the spelling handed to the caller
+  std::size_t syllable_length_ = 0;
 };
 
 }  // namespace zwvx

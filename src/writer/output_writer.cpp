@@ -75,7 +75,7 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
   }
   if (recognized && index >= 0) {  // a syllable of the table, in the open bracket
     const char* vx = vx_spelling(index);
-    const std::size_t vx_length = std::strlen(vx);
+    const std::size_t vx_length = vx_spelling_length(index);
     // The width test measures the ZW spelling; the column then counts the VX one.
     if (column() + length + 1 > kLineWidth) {
       out_.put(in_bracket_ ? std::string_view("]\\\n[") : std::string_view("\\\n["));

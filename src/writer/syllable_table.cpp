@@ -195,38 +195,51 @@ constexpr auto kInitialOfRun = build_run_index(kInitials);
 constexpr auto kVowelOfRun = build_run_index(kVowels);
 constexpr auto kFinalOfRun = build_run_index(kFinals);
 
-// The letters of ZW vowels; initials and finals use none of them.
-constexpr bool is_vowel_letter(unsigned char c) {
-  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'w' || c == 'y';
+// The letters of ZW vowels (a, e, i, o, u, w, y); initials and finals use none of them, so
+// a spelling splits into its jamo at the changes of class.
+enum LetterClass : std::uint8_t { kOther, kConsonant, kVowel };
+constexpr std::array<std::uint8_t, 256> make_letter_classes() {
+  std::array<std::uint8_t, 256> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kConsonant;
+  for (const char c : {'a', 'e', 'i', 'o', 'u', 'w', 'y'})
+    classes[static_cast<unsigned char>(c)] = kVowel;
+  return classes;
 }
-constexpr bool is_consonant_letter(unsigned char c) {
-  return c >= 'a' && c <= 'z' && !is_vowel_letter(c);
+constexpr std::array<std::uint8_t, 256> kLetterClass = make_letter_classes();
+
+// The key of the run of at most three letters of class `wanted` from `p`, advancing `p`
+// past it; -1 when the run is longer.
+inline int take_run(const char*& p, LetterClass wanted) {
+  static constexpr int kPad[4] = {27 * 27 * 27, 27 * 27, 27, 1};
+  int key = 0;
+  int length = 0;
+  while (kLetterClass[static_cast<unsigned char>(*p)] == wanted) {
+    if (++length > 3) return -1;
+    key = key * 27 + (*p++ - 'a' + 1);
+  }
+  return key * kPad[length];
 }
 
-// The length of the run of bytes from `text` that satisfy `in_run`, or 4 once it is longer
-// than any jamo spelling.
-template <typename Predicate>
-std::size_t run_length(const char* text, Predicate in_run) {
-  std::size_t n = 0;
-  while (n < 4 && in_run(static_cast<unsigned char>(text[n]))) ++n;
-  return n;
+constexpr auto build_vx_lengths() {
+  std::array<std::uint8_t, kSyllableCount> lengths{};
+  for (int i = 0; i < kSyllableCount; ++i) {
+    lengths[i] = static_cast<std::uint8_t>(length_of(kVxTable[i].text.data()));
+  }
+  return lengths;
 }
+constexpr std::array<std::uint8_t, kSyllableCount> kVxLengths = build_vx_lengths();
 
 }  // namespace
 
 std::int16_t find_syllable(const char* spelling) {
   const char* p = spelling;
-  const std::size_t initial_length = run_length(p, is_consonant_letter);
-  if (initial_length > 2) return -1;
-  const int initial = kInitialOfRun[run_key(p, initial_length)];
-  p += initial_length;
-  const std::size_t vowel_length = run_length(p, is_vowel_letter);
-  if (vowel_length == 0 || vowel_length > 3) return -1;
-  const int vowel = kVowelOfRun[run_key(p, vowel_length)];
-  p += vowel_length;
-  const std::size_t final_length = run_length(p, is_consonant_letter);
-  if (final_length > 3 || p[final_length] != '\0') return -1;
-  const int final = kFinalOfRun[run_key(p, final_length)];
+  const int initial_key = take_run(p, kConsonant);
+  const int vowel_key = take_run(p, kVowel);
+  const int final_key = take_run(p, kConsonant);
+  if (*p != '\0' || initial_key < 0 || vowel_key <= 0 || final_key < 0) return -1;
+  const int initial = kInitialOfRun[initial_key];
+  const int vowel = kVowelOfRun[vowel_key];
+  const int final = kFinalOfRun[final_key];
   if (initial < 0 || vowel < 0 || final < 0) return -1;
   return kCombinationIndex[(initial * 21 + vowel) * 28 + final];
 }
@@ -236,6 +249,9 @@ const char* zw_spelling(std::int16_t index) {
 }
 const char* vx_spelling(std::int16_t index) {
   return kVxTable[index].text.data();
+}
+std::size_t vx_spelling_length(std::int16_t index) {
+  return kVxLengths[index];
 }
 std::uint32_t syllable_code_point(std::int16_t index) {
   return kCodePoints[index];

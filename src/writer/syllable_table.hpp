@@ -1,6 +1,7 @@
 // The 2350 Hangul syllables of KS X 1001 in both notations, and the lookup by ZW spelling.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zwvx {
@@ -15,6 +16,7 @@ std::int16_t find_syllable(const char* spelling);
 // The ZW and VX spellings of a syllable index from 0 to 2349.
 const char* zw_spelling(std::int16_t index);
 const char* vx_spelling(std::int16_t index);
+std::size_t vx_spelling_length(std::int16_t index);
 
 // The Unicode code point of a syllable index, from the committed KS X 1001 list.
 std::uint32_t syllable_code_point(std::int16_t index);
