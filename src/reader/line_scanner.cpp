@@ -62,9 +62,9 @@ LineScanner::LineScanner(Settings& settings, SyllableReader& reader, OutputWrite
     : settings_(settings),
       reader_(reader),
       writer_(writer),
-      check_generation_(std::make_unique<std::uint32_t[]>(kPositions)),
-      check_result_(std::make_unique<std::uint8_t[]>(kPositions)),
-      check_path_(std::make_unique<std::int16_t[]>(kPositions)) {}
+      check_generation_(make_zeroed_array<std::uint32_t>(kPositions)),
+      check_result_(make_zeroed_array<std::uint8_t>(kPositions)),
+      check_path_(make_zeroed_array<std::int16_t>(kPositions)) {}
 
 void LineScanner::scan_line(const char* line, std::size_t length, bool translate) {
   if (line == nullptr) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
 #include "reader/syllable_reader.hpp"
 #include "writer/output_writer.hpp"
@@ -53,9 +54,9 @@ class LineScanner {
   // The capitals check's result per position of the current line, kept so that a long run
   // of capitals is read once, not once per position.
   std::uint32_t generation_ = 0;
-  std::unique_ptr<std::uint32_t[]> check_generation_;
-  std::unique_ptr<std::uint8_t[]> check_result_;
-  std::unique_ptr<std::int16_t[]> check_path_;
+  ZeroedArray<std::uint32_t> check_generation_;
+  ZeroedArray<std::uint8_t> check_result_;
+  ZeroedArray<std::int16_t> check_path_;
 };
 
 }  // namespace zwvx

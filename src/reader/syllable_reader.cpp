@@ -26,8 +26,8 @@ SyllableReader::SyllableReader(const Settings& settings, const DebugFlags& debug
     : settings_(settings),
       debug_(debug),
       trace_(trace),
-      positions_(std::make_unique<Position[]>(kPositions)),
-      stack_(std::make_unique<Frame[]>(kPositions + 1)) {}
+      positions_(make_zeroed_array<Position>(kPositions)),
+      stack_(make_zeroed_array<Frame>(kPositions + 1)) {}
 
 void SyllableReader::begin_line(const char* line, std::size_t length) {
   assert(length <= kMaxLineLength);

@@ -19,6 +19,7 @@
 
 #include "common/limits.hpp"
 #include "common/output_buffer.hpp"
+#include "common/zeroed_array.hpp"
 #include "common/text.hpp"
 #include "options/settings.hpp"
 
@@ -108,8 +109,8 @@ class SyllableReader {
   const char* line_ = "";
   int length_ = 0;
   std::uint32_t generation_ = 1;
-  std::unique_ptr<Position[]> positions_;
-  std::unique_ptr<Frame[]> stack_;
+  ZeroedArray<Position> positions_;
+  ZeroedArray<Frame> stack_;
   std::array<char, 20> syllable_{};  // the spelling handed to the caller
   std::size_t syllable_length_ = 0;
 };
