@@ -19,8 +19,8 @@
 
 #include "common/limits.hpp"
 #include "common/output_buffer.hpp"
-#include "common/zeroed_array.hpp"
 #include "common/text.hpp"
+#include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
 
 namespace zwvx {
