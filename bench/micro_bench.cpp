@@ -40,8 +40,8 @@ void read_all(zwvx::SyllableReader& reader, const std::string& line) {
   }
 }
 
-void BM_ReadSyllable_LongWord(benchmark::State& state) {
-  const std::string line = repeated("hangug", static_cast<std::size_t>(state.range(0)));
+// Reads `line` again and again, syllable by syllable.
+void read_line_repeatedly(benchmark::State& state, const std::string& line) {
   const zwvx::Settings settings = default_settings();
   zwvx::DebugFlags debug;
   zwvx::NullSink sink;
@@ -50,19 +50,16 @@ void BM_ReadSyllable_LongWord(benchmark::State& state) {
   for (auto _ : state) read_all(reader, line);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
 }
+
+void BM_ReadSyllable_LongWord(benchmark::State& state) {
+  read_line_repeatedly(state, repeated("hangug", static_cast<std::size_t>(state.range(0))));
+}
 BENCHMARK(BM_ReadSyllable_LongWord)->RangeMultiplier(4)->Range(64, 7998);
 
 // 'kak' written again and again, then 'x': the word fails at its last letter, and every
 // reading of it depends on all the letters after it.
 void BM_ReadSyllable_FailingWord(benchmark::State& state) {
-  const std::string line = repeated("kak", static_cast<std::size_t>(state.range(0)) - 1) + "x";
-  const zwvx::Settings settings = default_settings();
-  zwvx::DebugFlags debug;
-  zwvx::NullSink sink;
-  zwvx::OutputBuffer trace(sink);
-  zwvx::SyllableReader reader(settings, debug, trace);
-  for (auto _ : state) read_all(reader, line);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
+  read_line_repeatedly(state, repeated("kak", static_cast<std::size_t>(state.range(0)) - 1) + "x");
 }
 BENCHMARK(BM_ReadSyllable_FailingWord)->RangeMultiplier(4)->Range(64, 7998);
 

@@ -161,6 +161,7 @@ TEST(ByteHelpers, LeadBytesAndRuns) {
   EXPECT_EQ(letter_run("hangug", settings), 3u);
   EXPECT_EQ(capital_run("KBSa"), 3u);
   EXPECT_EQ(capital_run("kBS"), 0u);
+  EXPECT_EQ(capital_run("KBSa", 2), 2u);
 }
 
 // Whole lines through the fast scanner and through the documented procedure, each into a

@@ -77,7 +77,6 @@ class Filter {
 
   OutputBuffer& out() { return out_; }
   OutputBuffer& err() { return err_; }
-  const Settings& settings() const { return settings_; }
 
  private:
   void read_arguments(int argc, const char* const* argv);

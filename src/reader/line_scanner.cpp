@@ -28,9 +28,9 @@ std::size_t letter_run(const char* text, const Settings& settings) {
   return n;
 }
 
-std::size_t capital_run(const char* text) {
+std::size_t capital_run(const char* text, std::size_t limit) {
   std::size_t n = 0;
-  while (is_upper(static_cast<unsigned char>(text[n]))) ++n;
+  while (n < limit && is_upper(static_cast<unsigned char>(text[n]))) ++n;
   return n;
 }
 
@@ -145,8 +145,9 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
 
     // A word that begins with two capitals is translated only if it reads wholly as
     // syllables ("AI"); otherwise ("KBS", "OKAY") it goes out as it stands.
-    const bool readable = !settings_.case_split || !is_upper(c) ||
-                          !is_upper(static_cast<unsigned char>(p[1])) ||
+    // Only whether the run of capitals reaches two matters: counting it whole at every
+    // position would be quadratic on a line of capitals.
+    const bool readable = !settings_.case_split || capital_run(p, 2) < 2 ||
                           capitals_check(static_cast<int>(p - line), letter_run_at(p));
     if (readable) {
       int consumed = 0;

@@ -26,8 +26,8 @@ constexpr bool is_lead_byte(unsigned char c) {
 // delimiter (the NUL that ends a line is no letter).
 std::size_t letter_run(const char* text, const Settings& settings);
 
-// The number of upper-case ASCII letters from `text` on.
-std::size_t capital_run(const char* text);
+// The number of upper-case ASCII letters from `text` on, counting no further than `limit`.
+std::size_t capital_run(const char* text, std::size_t limit = SIZE_MAX);
 
 // Whether a ks escape starts at `text`: the C library's formatted input with the format
 // "<ks:%02x%02x>" assigns both numbers, reading no further than `end`. The text at `end`
