@@ -91,5 +91,52 @@ TEST(Filter, LongestLines) {
   }
 }
 
+// Every keyword with random parameters, as an option line and on the command line. A
+// parameter of 20 or more characters for a string keyword ends the run with its message;
+// nothing else in an option line does, and an unrecognized command-line option ends it with
+// the message for unknown options.
+TEST(Filter, EveryKeywordWithRandomParameters) {
+  const char* keywords[] = {
+      "kw",    "jh",    "an",     "kh",      "capon", "capoff", "jnew", "dump",  "q",     "jold",
+      "vtrig", "ntrig", "vvoice", "nvoice",  "norm",  "seox",   "dosv", "notra", "trans", "inzw",
+      "outzw", "optrm", "optdft", "optthru", "delim", "nath",   "zwon", "zwoff", "kson",  "ksoff"};
+  const std::string string_keywords = " zwon zwoff kson ksoff ";
+  std::mt19937 random(17);
+  const std::string alphabet = "=  \t-*[]<>{}:ak0@_\x81\xff";
+  for (int round = 0; round < 3000; ++round) {
+    const std::string keyword = keywords[random() % 30];
+    std::string parameter;
+    const int length = static_cast<int>(random() % 26);
+    for (int i = 0; i < length; ++i) parameter += alphabet[random() % alphabet.size()];
+    const std::string option = keyword + parameter;
+    const bool is_string = string_keywords.find(" " + keyword + " ") != std::string::npos;
+
+    // The parameter: after blanks, an optional "=" and blanks again, up to the next blank.
+    std::size_t start = parameter.find_first_not_of(" \t");
+    if (start != std::string::npos && parameter[start] == '=') {
+      start = parameter.find_first_not_of(" \t", start + 1);
+    }
+    std::size_t value = 0;
+    if (start != std::string::npos) {
+      const std::size_t blank = parameter.find_first_of(" \t", start);
+      value = (blank == std::string::npos ? parameter.size() : blank) - start;
+    }
+    const bool too_long = is_string && value >= 20;
+
+    const Result inline_result = run({}, "//" + option + "\nhan\n");
+    EXPECT_EQ(inline_result.status, too_long ? 1 : 0) << option;
+    if (too_long) {
+      EXPECT_EQ(inline_result.err.rfind("line #00001, parameter too long: ", 0), 0u) << option;
+    }
+    const Result command_result = run({("-" + option).c_str()}, "han\n");
+    EXPECT_TRUE(command_result.status == 0 || command_result.status == 1) << option;
+    if (command_result.status == 1 && !too_long) {
+      EXPECT_TRUE(command_result.err.rfind("unknown or illegal option", 0) == 0 ||
+                  command_result.err.rfind("MUVO/TELB: cannot accept both", 0) == 0)
+          << option << ": " << command_result.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zwvx
