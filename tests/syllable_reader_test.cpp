@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "reader/jamo_tables.hpp"
 #include "reader/syllable_reader.hpp"
 #include "reference.hpp"
+#include "writer/syllable_table.hpp"
 
 namespace zwvx {
 namespace {
@@ -112,6 +114,29 @@ TEST(ReadSyllable, GivesTheDocumentedReadings) {
   }
 }
 
+// Every combination of modern jamo, read as a word of its own: the index the reader hands
+// on is the one find_syllable gives for its spelling.
+TEST(ReadSyllable, KnowsTheIndexOfWhatItReads) {
+  int in_table = 0;
+  for (int l = 0; l < 19; ++l) {
+    for (int v = 0; v < 21; ++v) {
+      for (int t = 0; t < 28; ++t) {
+        const std::string word = std::string(zw_initial(l)) + zw_vowel(v) + zw_final(t);
+        ReaderFixture fixture;
+        fixture.reader.begin_line(word.c_str(), word.size());
+        int consumed = 0;
+        int vowel_found = 0;
+        const char* spelling = fixture.reader.read_syllable(
+            word.c_str(), static_cast<int>(word.size()), consumed, vowel_found);
+        if (spelling == nullptr) continue;  // 'ngi' and the like read as nothing
+        ASSERT_EQ(fixture.reader.syllable_index(), find_syllable(spelling)) << word;
+        in_table += fixture.reader.syllable_index() >= 0;
+      }
+    }
+  }
+  EXPECT_GT(in_table, 2000);
+}
+
 TEST(ReadSyllable, InitialRequiredRejectsAVowelAtTheStart) {
   ReaderFixture fixture;
   const std::string text = "a";
@@ -182,6 +207,46 @@ TEST(ReadSyllable, ReadsLongWordsToTheirEnd) {
   }
 }
 
+// Words long enough that the look-ahead nests past its depth limit, where the reader first
+// settles the rest of the word from its end: every position against the recursive procedure
+// (cheap here, since these words fail, if at all, only at their end).
+TEST(ReadSyllable, AgreesWithTheRecursiveProcedureOnDeepWords) {
+  const char* bodies[] = {"ka", "hang", "a", "gug", "seo"};  // not "kak": exponential here
+  const char* tails[] = {"", "x", "kx", "ng", "hangug", "Ka", "@", "lk", "-ka"};
+  for (const char* body : bodies) {
+    for (const char* tail : tails) {
+      for (const int count : {70, 150}) {
+        std::string word;
+        for (int i = 0; i < count; ++i) word += body;
+        word += tail;
+        for (const bool archaic : {false, true}) {
+          Settings settings = ReaderFixture::default_settings();
+          settings.archaic_letters = archaic;
+          ReaderFixture fixture(settings);
+          fixture.reader.begin_line(word.c_str(), word.size());
+          for (int p = 0; p <= static_cast<int>(word.size()); ++p) {
+            for (const int required : {0, 1}) {
+              const int remaining = static_cast<int>(word.size()) - p;
+              int fast_consumed = -1, fast_vowel = -1, slow_consumed = -1, slow_vowel = -1;
+              const char* fast = fixture.reader.read_syllable(word.c_str() + p, remaining,
+                                                              fast_consumed, fast_vowel, required);
+              reference::Reader slow_reader(settings);
+              const char* slow = slow_reader.read_syllable(word.c_str() + p, remaining,
+                                                           slow_consumed, slow_vowel, required);
+              ASSERT_EQ(fast == nullptr, slow == nullptr)
+                  << body << "*" << count << tail << " at " << p;
+              if (fast != nullptr) {
+                ASSERT_STREQ(fast, slow) << body << "*" << count << tail << " at " << p;
+                ASSERT_EQ(fast_consumed, slow_consumed) << body << "*" << count << tail;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // Random words of jamo spellings, alternates, capitals, delimiters and "@", read at every
 // position with both values of initial_required, in a random order so that remembered
 // results are reused in every way; each reading must equal the recursive procedure's.
@@ -244,6 +309,8 @@ TEST(ReadSyllable, AgreesWithTheRecursiveProcedureOnGeneratedWords) {
           ASSERT_STREQ(fast, slow) << "'" << word << "' at " << p;
           ASSERT_EQ(fast_consumed, slow_consumed) << "'" << word << "' at " << p;
           ASSERT_EQ(fast_vowel, 1);
+          ASSERT_EQ(fixture.reader.spelling_length(), std::strlen(fast));
+          ASSERT_EQ(fixture.reader.syllable_index(), find_syllable(fast)) << fast;
         }
       }
     }

@@ -130,38 +130,23 @@ JamoMatch walk(const Trie<Nodes>& trie, const char* text, bool case_split) {
     node = here.child[symbol];
     if (node == 0) break;
   }
-  if (best != kNoSpelling) match.canonical = trie.records[best / 4].canonical;
+  if (best != kNoSpelling) {
+    match.canonical = trie.records[best / 4].canonical;
+    match.row = static_cast<std::uint8_t>(best / 4);
+  }
   return match;
 }
-
-// The four modern tables of the syllable reader, whose spellings are at most three letters
-// long: the first hit for a text depends on its first three letters only, so it is looked
-// up by them. A key is the three letters' numbers (1 to 26, 0 for any other byte and for
-// everything after it) in base 27; an entry is the winning row + 1 (0: no match) in its low
-// five bits and the number of letters matched above them. Filled from the last spelling in
-// priority order to the first, so that the first-hit spelling is the one left.
-constexpr int kKeys = 27 * 27 * 27;
 
 constexpr int letter_number(unsigned char c) {
   return c >= 'a' && c <= 'z' ? c - 'a' + 1 : 0;
 }
 
-struct PrefixTable {
-  std::array<std::uint8_t, kKeys> entries{};
-  std::array<std::uint8_t, 32> canonical_lengths{};
-  const JamoRecord* records = nullptr;
-};
-
+// Filled from the last spelling in priority order to the first, so that the first-hit
+// spelling is the one left in every entry.
 template <std::size_t N>
-constexpr PrefixTable make_prefix_table(const JamoRecord (&table)[N]) {
+constexpr PrefixEntries make_prefix_entries(const JamoRecord (&table)[N]) {
   static_assert(N - 1 < 31, "row numbers take five bits");
-  PrefixTable prefix_table;
-  prefix_table.records = table;
-  auto& entries = prefix_table.entries;
-  for (std::size_t row = 0; row + 1 < N; ++row) {
-    prefix_table.canonical_lengths[row] =
-        static_cast<std::uint8_t>(std::char_traits<char>::length(table[row].canonical));
-  }
+  PrefixEntries entries{};
   for (std::size_t row = N - 1; row-- > 0;) {
     const JamoRecord& record = table[row];
     const char* spellings[4] = {record.canonical, record.alternates[0], record.alternates[1],
@@ -184,13 +169,8 @@ constexpr PrefixTable make_prefix_table(const JamoRecord (&table)[N]) {
       }
     }
   }
-  return prefix_table;
+  return entries;
 }
-
-constexpr auto kInitialPrefixes = make_prefix_table(kInitialTable);
-constexpr auto kVowelPrefixes = make_prefix_table(kVowelTable);
-constexpr auto kFinalPrefixes = make_prefix_table(kFinalTable);
-constexpr auto kDoubleFinalPrefixes = make_prefix_table(kDoubleFinalTable);
 
 constexpr std::array<std::uint8_t, 256> make_letter_numbers(bool fold) {
   std::array<std::uint8_t, 256> numbers{};
@@ -200,38 +180,41 @@ constexpr std::array<std::uint8_t, 256> make_letter_numbers(bool fold) {
   }
   return numbers;
 }
-constexpr auto kLetterNumber = make_letter_numbers(false);
-constexpr auto kFoldedLetterNumber = make_letter_numbers(true);
 
-JamoMatch look_up(const PrefixTable& table, const char* text, bool case_split) {
-  const int first = kFoldedLetterNumber[static_cast<unsigned char>(text[0])];
-  if (first == 0) return {};
-  const std::array<std::uint8_t, 256>& rest = case_split ? kLetterNumber : kFoldedLetterNumber;
-  const int second = rest[static_cast<unsigned char>(text[1])];
-  const int third = second == 0 ? 0 : rest[static_cast<unsigned char>(text[2])];
-  const std::uint8_t entry = table.entries[(first * 27 + second) * 27 + third];
+template <std::size_t N>
+JamoMatch look_up(const PrefixEntries& entries, const JamoRecord (&table)[N], const char* text,
+                  bool case_split) {
+  const std::uint8_t entry = prefix_entry(entries, text, case_split);
   if (entry == 0) return {};
-  const std::size_t row = (entry & 31u) - 1;
-  return {table.records[row].canonical, table.canonical_lengths[row],
-          static_cast<std::uint8_t>(entry >> 5)};
+  const int row = prefix_row(entry);
+  const char* canonical = table[row].canonical;
+  return {canonical, static_cast<std::uint8_t>(std::char_traits<char>::length(canonical)),
+          static_cast<std::uint8_t>(prefix_matched(entry)), static_cast<std::uint8_t>(row)};
 }
 
 }  // namespace
 
+constexpr PrefixEntries kInitialPrefixes = make_prefix_entries(kInitialTable);
+constexpr PrefixEntries kVowelPrefixes = make_prefix_entries(kVowelTable);
+constexpr PrefixEntries kFinalPrefixes = make_prefix_entries(kFinalTable);
+constexpr PrefixEntries kDoubleFinalPrefixes = make_prefix_entries(kDoubleFinalTable);
+constexpr std::array<std::uint8_t, 256> kLetterNumber = make_letter_numbers(false);
+constexpr std::array<std::uint8_t, 256> kFoldedLetterNumber = make_letter_numbers(true);
+
 JamoMatch find_jamo(const char* text, JamoTableId table, bool case_split) {
   switch (table) {
     case JamoTableId::kInitial:
-      return look_up(kInitialPrefixes, text, case_split);
+      return look_up(kInitialPrefixes, kInitialTable, text, case_split);
     case JamoTableId::kArchaicInitial:
       return walk(kArchaicInitialTrie, text, case_split);
     case JamoTableId::kVowel:
-      return look_up(kVowelPrefixes, text, case_split);
+      return look_up(kVowelPrefixes, kVowelTable, text, case_split);
     case JamoTableId::kArchaicVowel:
       return walk(kArchaicVowelTrie, text, case_split);
     case JamoTableId::kFinal:
-      return look_up(kFinalPrefixes, text, case_split);
+      return look_up(kFinalPrefixes, kFinalTable, text, case_split);
     case JamoTableId::kDoubleFinal:
-      return look_up(kDoubleFinalPrefixes, text, case_split);
+      return look_up(kDoubleFinalPrefixes, kDoubleFinalTable, text, case_split);
     case JamoTableId::kArchaicFinal:
       return walk(kArchaicFinalTrie, text, case_split);
     case JamoTableId::kLoneJamo:

@@ -1,6 +1,7 @@
 // match_jamo: the first record of a jamo table with a spelling that prefixes the text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace zwvx {
@@ -23,7 +24,37 @@ struct JamoMatch {
   const char* canonical = nullptr;
   std::uint8_t canonical_length = 0;
   std::uint8_t matched = 0;
+  std::uint8_t row = 0;  // of the record in its table, from 0
 };
+
+// The four modern tables of the syllable reader (initial, vowel, final, double final) are
+// looked up by the first three letters of the text, which decide the first hit since none
+// of their spellings is longer. A key is the three letters' numbers (1 to 26, 0 for any
+// other byte and for everything after it) in base 27. An entry is 0 for no match, else the
+// winning row + 1 in its low five bits and the number of letters matched above them.
+inline constexpr int kPrefixKeys = 27 * 27 * 27;
+using PrefixEntries = std::array<std::uint8_t, kPrefixKeys>;
+extern const PrefixEntries kInitialPrefixes;
+extern const PrefixEntries kVowelPrefixes;
+extern const PrefixEntries kFinalPrefixes;
+extern const PrefixEntries kDoubleFinalPrefixes;
+extern const std::array<std::uint8_t, 256> kLetterNumber;        // of the byte as it stands
+extern const std::array<std::uint8_t, 256> kFoldedLetterNumber;  // of the byte in lower case
+
+inline std::uint8_t prefix_entry(const PrefixEntries& entries, const char* text, bool case_split) {
+  const int first = kFoldedLetterNumber[static_cast<unsigned char>(text[0])];
+  if (first == 0) return 0;
+  const std::array<std::uint8_t, 256>& rest = case_split ? kLetterNumber : kFoldedLetterNumber;
+  const int second = rest[static_cast<unsigned char>(text[1])];
+  const int third = second == 0 ? 0 : rest[static_cast<unsigned char>(text[2])];
+  return entries[(first * 27 + second) * 27 + third];
+}
+inline int prefix_row(std::uint8_t entry) {
+  return (entry & 31) - 1;
+}
+inline int prefix_matched(std::uint8_t entry) {
+  return entry >> 5;
+}
 
 // match_jamo with the lengths of both sides.
 JamoMatch find_jamo(const char* text, JamoTableId table, bool case_split);

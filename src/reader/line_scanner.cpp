@@ -152,16 +152,20 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     if (readable) {
       int consumed = 0;
       int vowel_found = 0;
-      const char* spelling = read_nathsori(p, settings_, consumed, vowel_found);
+      const char* spelling = nullptr;
+      if (*p == settings_.nath_prefix)
+        spelling = read_nathsori(p, settings_, consumed, vowel_found);
       std::size_t spelling_length = 0;
+      std::int16_t index = OutputWriter::kLookUp;
       if (spelling != nullptr) {
         spelling_length = std::strlen(spelling);
       } else {
         spelling = reader_.read_syllable(p, static_cast<int>(end - p), consumed, vowel_found);
         spelling_length = reader_.spelling_length();
+        index = reader_.syllable_index();
       }
       if (spelling != nullptr) {
-        writer_.output_unit(spelling, spelling_length, true, vowel_found != 0, true);
+        writer_.output_unit(spelling, spelling_length, true, vowel_found != 0, true, index);
         p += consumed;
         if (p < end && *p == settings_.delimiter) ++p;  // one delimiter is consumed
         continue;

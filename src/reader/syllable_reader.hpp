@@ -8,9 +8,10 @@
 // Read naively, that look-ahead is a recursion one level deep per syllable left in the word,
 // and exponential on a word that fails near its end. Its result at a position depends only
 // on the position and on whether an initial consonant is required there (the settings do
-// not change within a line), so the reader remembers each result for the current line and
-// runs the look-ahead on an explicit stack: every position is read at most twice per line,
-// and the stack depth is bounded by the line length, not by the machine's stack.
+// not change within a line), so the reader remembers each result for the current line:
+// every position is read at most twice per line. The recursion is bounded: past a fixed
+// depth the reader first settles the rest of the word from its end backwards, where every
+// reading finds what it depends on already known, so the stack never grows with the word.
 #pragma once
 
 #include <array>
@@ -53,42 +54,24 @@ class SyllableReader {
   const char* read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
                             bool initial_required = false);
 
-  // The length of the spelling that the last successful read_syllable returned.
+  // The length of the spelling that the last successful read_syllable returned, and its
+  // syllable index: what find_syllable gives for it.
   std::size_t spelling_length() const { return syllable_length_; }
+  std::int16_t syllable_index() const { return syllable_index_; }
 
  private:
-  // A part of a spelling: a canonical jamo spelling in the tables, and its length.
-  struct Part {
-    const char* text = nullptr;
-    std::uint8_t length = 0;
-  };
-
-  // The reading at one position for one value of initial_required.
+  // What is known of the reading at one position for one value of initial_required. A
+  // part is coded as its table (JamoTableId) * 32 + its row + 1, 0 when absent.
   struct Outcome {
     std::uint8_t state = 0;  // kUnknown, kFailed or kRead
     std::uint8_t consumed = 0;
-    std::uint8_t length = 0;         // of the spelling
-    std::array<char, 9> spelling{};  // at most 8 letters and a NUL
+    std::array<std::uint8_t, 3> parts{};  // initial, vowel, final
   };
 
   // Both readings at a position; they are unknown unless `generation` is the line's.
   struct Position {
     std::uint32_t generation = 0;
     std::array<Outcome, 2> outcomes{};
-  };
-
-  // One pending activation of the look-ahead.
-  struct Frame {
-    std::int16_t position;
-    std::uint8_t required;
-    std::uint8_t stage;
-    std::int16_t vowel_end;  // position after the vowel
-    std::uint8_t final_try;  // index into the final tables being tried
-    Part initial;
-    Part vowel;
-    Part final;                 // the final whose look-ahead is pending
-    std::uint8_t head_length;   // bytes taken by the initial and the vowel
-    std::uint8_t final_length;  // bytes of text that final takes
   };
 
   Outcome& outcome(int position, bool required) {
@@ -100,7 +83,8 @@ class SyllableReader {
     }
     return entry.outcomes[required];
   }
-  void solve(int position, bool required);
+  const Outcome& read_at(int position, bool required, int depth);
+  void settle_word_from_its_end(int position);
   void trace_activation(int position);
 
   const Settings& settings_;
@@ -108,11 +92,14 @@ class SyllableReader {
   OutputBuffer& trace_;
   const char* line_ = "";
   int length_ = 0;
+  bool case_split_ = false;
+  bool archaic_ = false;
+  bool tracing_ = false;
   std::uint32_t generation_ = 1;
   ZeroedArray<Position> positions_;
-  ZeroedArray<Frame> stack_;
   std::array<char, 20> syllable_{};  // the spelling handed to the caller
   std::size_t syllable_length_ = 0;
+  std::int16_t syllable_index_ = -1;
 };
 
 }  // namespace zwvx

@@ -14,7 +14,7 @@ OutputWriter::OutputWriter(const Settings& settings, const DebugFlags& debug, Ou
     : settings_(settings), debug_(debug), out_(out), trace_(trace) {}
 
 void OutputWriter::output_unit(const char* unit, std::size_t length, bool recognized,
-                               bool vowel_found, bool translate) {
+                               bool vowel_found, bool translate, std::int16_t index) {
   const bool enabled = settings_.output_enabled != 0;
   if (enabled && (unit == nullptr || !translate)) {
     write_output(false, unit, length, -1, false, false);  // not traced
@@ -22,7 +22,7 @@ void OutputWriter::output_unit(const char* unit, std::size_t length, bool recogn
   }
   if (recognized) {
     // Looked up whether or not output is enabled: the trace shows what was found.
-    const std::int16_t index = find_syllable(unit);
+    if (index == kLookUp) index = find_syllable(unit);
     if (debug_.debug2) {
       const char* open = index < 0 ? "<#" : vowel_found ? "<" : "<*";
       trace_.append(open);

@@ -17,6 +17,8 @@ namespace zwvx {
 class OutputWriter {
  public:
   static constexpr int kLineWidth = 72;
+  // For output_unit: the syllable index of a recognized unit is not known and is looked up.
+  static constexpr std::int16_t kLookUp = -2;
 
   OutputWriter(const Settings& settings, const DebugFlags& debug, OutputBuffer& out,
                OutputBuffer& trace);
@@ -25,8 +27,10 @@ class OutputWriter {
   // `recognized`: a canonical spelling from a recognizer (NUL-terminated); `vowel_found`:
   // 1 for a syllable, 0 for a nathsori; `translate`: 0 for untranslated text, its line end
   // and the end-of-input call.
+  // `index` may give the syllable index of a recognized syllable when the reader knows it;
+  // it must be what find_syllable gives for the unit.
   void output_unit(const char* unit, std::size_t length, bool recognized, bool vowel_found,
-                   bool translate);
+                   bool translate, std::int16_t index = kLookUp);
 
   bool in_bracket() const { return in_bracket_ != 0; }
   std::uint16_t out_column() const { return out_column_; }

@@ -167,6 +167,26 @@ constexpr auto build_combination_index() {
 }
 constexpr std::array<std::int16_t, kCombinations> kCombinationIndex = build_combination_index();
 
+// The inverse of the jamo lists above: for each row of a jamo table, its jamo number.
+template <std::size_t M, std::size_t N>
+constexpr std::array<std::int8_t, M> numbers_of_rows(const JamoSpelling (&jamo)[N],
+                                                     const JamoRecord* table) {
+  std::array<std::int8_t, M> numbers{};
+  for (auto& number : numbers) number = -1;
+  for (std::size_t j = 0; j < N; ++j) {
+    if (jamo[j].row != 0 && jamo[j].table == table) {
+      numbers[jamo[j].row - 1] = static_cast<std::int8_t>(j);
+    }
+  }
+  return numbers;
+}
+constexpr auto kInitialOfRow =
+    numbers_of_rows<record_count(kInitialTable)>(kInitials, kInitialTable);
+constexpr auto kVowelOfRow = numbers_of_rows<record_count(kVowelTable)>(kVowels, kVowelTable);
+constexpr auto kFinalOfRow = numbers_of_rows<record_count(kFinalTable)>(kFinals, kFinalTable);
+constexpr auto kDoubleFinalOfRow =
+    numbers_of_rows<record_count(kDoubleFinalTable)>(kFinals, kDoubleFinalTable);
+
 // A run of at most three lower-case letters as a number below 27^3; the empty run is 0.
 constexpr int kRunKeys = 27 * 27 * 27;
 constexpr int run_key(const char* run, std::size_t length) {
@@ -242,6 +262,21 @@ std::int16_t find_syllable(const char* spelling) {
   const int final = kFinalOfRun[final_key];
   if (initial < 0 || vowel < 0 || final < 0) return -1;
   return kCombinationIndex[(initial * 21 + vowel) * 28 + final];
+}
+
+std::int16_t syllable_index(int initial, int vowel, int final) {
+  if (initial < 0 || vowel < 0 || final < 0) return -1;
+  return kCombinationIndex[(initial * 21 + vowel) * 28 + final];
+}
+
+int initial_of_row(int row) {
+  return kInitialOfRow[row];
+}
+int vowel_of_row(int row) {
+  return kVowelOfRow[row];
+}
+int final_of_row(bool double_final, int row) {
+  return double_final ? kDoubleFinalOfRow[row] : kFinalOfRow[row];
 }
 
 const char* zw_spelling(std::int16_t index) {

@@ -30,6 +30,15 @@ struct JamoParts {
 };
 JamoParts jamo_parts(std::int16_t index);
 
+// The syllable index of a combination of jamo by those numbers, or -1.
+std::int16_t syllable_index(int initial, int vowel, int final);
+
+// The jamo number of a row (from 0) of the initial, vowel, final or double final table, so
+// that what the syllable reader reads is known by number too.
+int initial_of_row(int row);
+int vowel_of_row(int row);
+int final_of_row(bool double_final, int row);
+
 // The ZW and VX spellings of single jamo by those numbers ("" for the silent initial and for
 // no final).
 const char* zw_initial(int initial);
