@@ -74,7 +74,6 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
     return;
   }
   if (recognized && index >= 0) {  // a syllable of the table, in the open bracket
-    const char* vx = vx_spelling(index);
     const std::size_t vx_length = vx_spelling_length(index);
     // The width test measures the ZW spelling; the column then counts the VX one.
     if (column() + length + 1 > kLineWidth) {
@@ -84,7 +83,7 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
       out_.put(in_bracket_ ? '-' : '[');
       add(vx_length + 1);
     }
-    out_.put(std::string_view(vx, vx_length));
+    out_.put_prefix(vx_spelling_bytes(index), vx_length);
     in_bracket_ = 1;
     return;
   }
@@ -123,7 +122,11 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
     out_.put("\\\n");
     out_column_ = 0;
   }
-  out_.put(std::string_view(unit, length));
+  if (length == 1) {  // most plain units: a blank, a mark of punctuation
+    out_.put(unit[0]);
+  } else {
+    out_.put(std::string_view(unit, length));
+  }
   add(length);
 }
 

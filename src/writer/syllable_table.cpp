@@ -121,6 +121,7 @@ constexpr JamoParts parts_of(std::uint32_t code_point) {
 struct Spelling {
   std::array<char, 8> text{};
 };
+static_assert(sizeof(Spelling) == 8);
 
 constexpr Spelling concatenate(const char* a, const char* b, const char* c) {
   Spelling spelling;
@@ -284,6 +285,9 @@ const char* zw_spelling(std::int16_t index) {
 }
 const char* vx_spelling(std::int16_t index) {
   return kVxTable[index].text.data();
+}
+const char (&vx_spelling_bytes(std::int16_t index))[8] {
+  return *reinterpret_cast<const char(*)[8]>(kVxTable[index].text.data());
 }
 std::size_t vx_spelling_length(std::int16_t index) {
   return kVxLengths[index];

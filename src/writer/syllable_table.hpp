@@ -16,6 +16,9 @@ std::int16_t find_syllable(const char* spelling);
 // The ZW and VX spellings of a syllable index from 0 to 2349.
 const char* zw_spelling(std::int16_t index);
 const char* vx_spelling(std::int16_t index);
+
+// The VX spelling as the 8 bytes of its table entry: the letters, then NULs.
+const char (&vx_spelling_bytes(std::int16_t index))[8];
 std::size_t vx_spelling_length(std::int16_t index);
 
 // The Unicode code point of a syllable index, from the committed KS X 1001 list.
