@@ -12,18 +12,29 @@ namespace {
 // (1-based, as the rows are numbered in jamo_tables.hpp; 0 for the silent initial and for
 // no final), and its VX spelling. The ZW spellings are taken from the jamo tables, so the
 // syllable tables cannot drift from what the recognizer hands on.
+// The table is named by a tag rather than a pointer, which constant expressions may compare.
+enum JamoSource : char { kI = 'I', kV = 'V', kF = 'F', kD = 'D' };
+
 struct JamoSpelling {
-  const JamoRecord* table;
+  JamoSource table;
   int row;
   const char* vx;
 
-  constexpr const char* zw() const { return row == 0 ? "" : table[row - 1].canonical; }
+  constexpr const JamoRecord* records() const {
+    switch (table) {
+      case kI:
+        return kInitialTable;
+      case kV:
+        return kVowelTable;
+      case kF:
+        return kFinalTable;
+      case kD:
+        return kDoubleFinalTable;
+    }
+    return nullptr;
+  }
+  constexpr const char* zw() const { return row == 0 ? "" : records()[row - 1].canonical; }
 };
-
-constexpr const JamoRecord* kI = kInitialTable;
-constexpr const JamoRecord* kV = kVowelTable;
-constexpr const JamoRecord* kF = kFinalTable;
-constexpr const JamoRecord* kD = kDoubleFinalTable;
 
 // clang-format off
 constexpr JamoSpelling kInitials[19] = {
@@ -171,7 +182,7 @@ constexpr std::array<std::int16_t, kCombinations> kCombinationIndex = build_comb
 // The inverse of the jamo lists above: for each row of a jamo table, its jamo number.
 template <std::size_t M, std::size_t N>
 constexpr std::array<std::int8_t, M> numbers_of_rows(const JamoSpelling (&jamo)[N],
-                                                     const JamoRecord* table) {
+                                                     JamoSource table) {
   std::array<std::int8_t, M> numbers{};
   for (auto& number : numbers) number = -1;
   for (std::size_t j = 0; j < N; ++j) {
@@ -181,12 +192,10 @@ constexpr std::array<std::int8_t, M> numbers_of_rows(const JamoSpelling (&jamo)[
   }
   return numbers;
 }
-constexpr auto kInitialOfRow =
-    numbers_of_rows<record_count(kInitialTable)>(kInitials, kInitialTable);
-constexpr auto kVowelOfRow = numbers_of_rows<record_count(kVowelTable)>(kVowels, kVowelTable);
-constexpr auto kFinalOfRow = numbers_of_rows<record_count(kFinalTable)>(kFinals, kFinalTable);
-constexpr auto kDoubleFinalOfRow =
-    numbers_of_rows<record_count(kDoubleFinalTable)>(kFinals, kDoubleFinalTable);
+constexpr auto kInitialOfRow = numbers_of_rows<record_count(kInitialTable)>(kInitials, kI);
+constexpr auto kVowelOfRow = numbers_of_rows<record_count(kVowelTable)>(kVowels, kV);
+constexpr auto kFinalOfRow = numbers_of_rows<record_count(kFinalTable)>(kFinals, kF);
+constexpr auto kDoubleFinalOfRow = numbers_of_rows<record_count(kDoubleFinalTable)>(kFinals, kD);
 
 // A run of at most three lower-case letters as a number below 27^3; the empty run is 0.
 constexpr int kRunKeys = 27 * 27 * 27;
