@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cstring>
 #include <random>
@@ -205,6 +206,40 @@ TEST(ReadSyllable, ReadsLongWordsToTheirEnd) {
         spelling == nullptr ? "null" : std::string(spelling) + "/" + std::to_string(consumed);
     EXPECT_EQ(got, c.first) << c.text.substr(0, 12) << "... (" << c.text.size() << " bytes)";
   }
+}
+
+// The look-ahead's stack does not grow with the word: the longest words, read on a thread
+// whose stack is far smaller than a recursion one level per syllable would need.
+TEST(ReadSyllable, ReadsTheLongestWordsOnASmallStack) {
+  struct Job {
+    std::string words[3];
+    std::string results;
+  } job;
+  for (int i = 0; i < 3999; ++i) job.words[0] += "ka";
+  for (int i = 0; i < 1999; ++i) job.words[1] += "hang";
+  for (int i = 0; i < 2665; ++i) job.words[2] += "kak";
+  job.words[2] += "kx";
+  const auto read = [](void* argument) -> void* {
+    Job& work = *static_cast<Job*>(argument);
+    for (const std::string& word : work.words) {
+      ReaderFixture fixture;
+      fixture.reader.begin_line(word.c_str(), word.size());
+      int consumed = 0;
+      int vowel_found = 0;
+      const char* spelling = fixture.reader.read_syllable(
+          word.c_str(), static_cast<int>(word.size()), consumed, vowel_found);
+      work.results += spelling == nullptr ? std::string("null ") : std::string(spelling) + " ";
+    }
+    return nullptr;
+  };
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, +read, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(job.results, "ka hang null ");
 }
 
 // Words long enough that the look-ahead nests past its depth limit, where the reader first
