@@ -44,12 +44,53 @@ struct ReaderFixture {
     return result;
   }
 
+  // Starts a line holding `word` and reads the syllable at its start.
+  const char* read_word(const std::string& word, int& consumed) {
+    reader.begin_line(word.c_str(), word.size());
+    int vowel_found = 0;
+    return reader.read_syllable(word.c_str(), static_cast<int>(word.size()), consumed, vowel_found);
+  }
+
   Settings settings;
   DebugFlags debug;
   StringSink trace_sink;
   OutputBuffer trace{trace_sink};
   SyllableReader reader{settings, debug, trace};
 };
+
+// Reads the current line of `fixture` (which holds `word`) at `p` with the fast reader and
+// with the recursive procedure, and compares the two. `fast` receives the fast spelling.
+::testing::AssertionResult same_reading(ReaderFixture& fixture, const std::string& word, int p,
+                                        int required, const char*& fast) {
+  const Settings& settings = fixture.settings;
+  const int remaining = static_cast<int>(word.size()) - p;
+  int fast_consumed = -1;
+  int fast_vowel = -1;
+  int slow_consumed = -1;
+  int slow_vowel = -1;
+  fast = fixture.reader.read_syllable(word.c_str() + p, remaining, fast_consumed, fast_vowel,
+                                      required);
+  reference::Reader slow_reader(settings);
+  const char* slow =
+      slow_reader.read_syllable(word.c_str() + p, remaining, slow_consumed, slow_vowel, required);
+  const auto failure = [&] {
+    return ::testing::AssertionFailure()
+           << "'" << word << "' at " << p << " required " << required << " case_split "
+           << int(settings.case_split) << " archaic " << int(settings.archaic_letters)
+           << " delimiter '" << settings.delimiter << "': ";
+  };
+  if ((fast == nullptr) != (slow == nullptr)) {
+    return failure() << (fast == nullptr ? "null" : fast) << " against "
+                     << (slow == nullptr ? "null" : slow);
+  }
+  if (fast != nullptr && std::strcmp(fast, slow) != 0)
+    return failure() << fast << " against " << slow;
+  if (fast != nullptr && fast_consumed != slow_consumed) {
+    return failure() << "consumed " << fast_consumed << " against " << slow_consumed;
+  }
+  if (fast != nullptr && fast_vowel != 1) return failure() << "vowel_found " << fast_vowel;
+  return ::testing::AssertionSuccess();
+}
 
 struct ReadingCase {
   const char* text;
@@ -124,11 +165,8 @@ TEST(ReadSyllable, KnowsTheIndexOfWhatItReads) {
       for (int t = 0; t < 28; ++t) {
         const std::string word = std::string(zw_initial(l)) + zw_vowel(v) + zw_final(t);
         ReaderFixture fixture;
-        fixture.reader.begin_line(word.c_str(), word.size());
         int consumed = 0;
-        int vowel_found = 0;
-        const char* spelling = fixture.reader.read_syllable(
-            word.c_str(), static_cast<int>(word.size()), consumed, vowel_found);
+        const char* spelling = fixture.read_word(word, consumed);
         if (spelling == nullptr) continue;  // 'ngi' and the like read as nothing
         ASSERT_EQ(fixture.reader.syllable_index(), find_syllable(spelling)) << word;
         in_table += fixture.reader.syllable_index() >= 0;
@@ -197,11 +235,8 @@ TEST(ReadSyllable, ReadsLongWordsToTheirEnd) {
   };
   for (const Case& c : cases) {
     ReaderFixture fixture;
-    fixture.reader.begin_line(c.text.c_str(), c.text.size());
     int consumed = 0;
-    int vowel_found = 0;
-    const char* spelling = fixture.reader.read_syllable(
-        c.text.c_str(), static_cast<int>(c.text.size()), consumed, vowel_found);
+    const char* spelling = fixture.read_word(c.text, consumed);
     const std::string got =
         spelling == nullptr ? "null" : std::string(spelling) + "/" + std::to_string(consumed);
     EXPECT_EQ(got, c.first) << c.text.substr(0, 12) << "... (" << c.text.size() << " bytes)";
@@ -223,11 +258,8 @@ TEST(ReadSyllable, ReadsTheLongestWordsOnASmallStack) {
     Job& work = *static_cast<Job*>(argument);
     for (const std::string& word : work.words) {
       ReaderFixture fixture;
-      fixture.reader.begin_line(word.c_str(), word.size());
       int consumed = 0;
-      int vowel_found = 0;
-      const char* spelling = fixture.reader.read_syllable(
-          word.c_str(), static_cast<int>(word.size()), consumed, vowel_found);
+      const char* spelling = fixture.read_word(word, consumed);
       work.results += spelling == nullptr ? std::string("null ") : std::string(spelling) + " ";
     }
     return nullptr;
@@ -261,19 +293,8 @@ TEST(ReadSyllable, AgreesWithTheRecursiveProcedureOnDeepWords) {
           fixture.reader.begin_line(word.c_str(), word.size());
           for (int p = 0; p <= static_cast<int>(word.size()); ++p) {
             for (const int required : {0, 1}) {
-              const int remaining = static_cast<int>(word.size()) - p;
-              int fast_consumed = -1, fast_vowel = -1, slow_consumed = -1, slow_vowel = -1;
-              const char* fast = fixture.reader.read_syllable(word.c_str() + p, remaining,
-                                                              fast_consumed, fast_vowel, required);
-              reference::Reader slow_reader(settings);
-              const char* slow = slow_reader.read_syllable(word.c_str() + p, remaining,
-                                                           slow_consumed, slow_vowel, required);
-              ASSERT_EQ(fast == nullptr, slow == nullptr)
-                  << body << "*" << count << tail << " at " << p;
-              if (fast != nullptr) {
-                ASSERT_STREQ(fast, slow) << body << "*" << count << tail << " at " << p;
-                ASSERT_EQ(fast_consumed, slow_consumed) << body << "*" << count << tail;
-              }
+              const char* fast = nullptr;
+              ASSERT_TRUE(same_reading(fixture, word, p, required, fast));
             }
           }
         }
@@ -325,25 +346,10 @@ TEST(ReadSyllable, AgreesWithTheRecursiveProcedureOnGeneratedWords) {
     std::shuffle(order.begin(), order.end(), random);
     for (const int p : order) {
       for (const int required : {0, 1}) {
-        const int remaining = static_cast<int>(word.size()) - p;
-        int fast_consumed = -1;
-        int fast_vowel = -1;
-        int slow_consumed = -1;
-        int slow_vowel = -1;
-        const char* fast = fixture.reader.read_syllable(word.c_str() + p, remaining, fast_consumed,
-                                                        fast_vowel, required);
-        reference::Reader slow_reader(settings);
-        const char* slow = slow_reader.read_syllable(word.c_str() + p, remaining, slow_consumed,
-                                                     slow_vowel, required);
+        const char* fast = nullptr;
+        ASSERT_TRUE(same_reading(fixture, word, p, required, fast));
         ++compared;
-        ASSERT_EQ(fast == nullptr, slow == nullptr)
-            << "'" << word << "' at " << p << " required " << required << " case_split "
-            << int(settings.case_split) << " archaic " << int(settings.archaic_letters)
-            << " delimiter '" << settings.delimiter << "'";
         if (fast != nullptr) {
-          ASSERT_STREQ(fast, slow) << "'" << word << "' at " << p;
-          ASSERT_EQ(fast_consumed, slow_consumed) << "'" << word << "' at " << p;
-          ASSERT_EQ(fast_vowel, 1);
           ASSERT_EQ(fixture.reader.spelling_length(), std::strlen(fast));
           ASSERT_EQ(fixture.reader.syllable_index(), find_syllable(fast)) << fast;
         }

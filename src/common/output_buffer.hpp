@@ -80,8 +80,6 @@ class OutputBuffer {
   // dropped, so that a later flush does not repeat a write that has failed.
   void flush();
 
-  std::size_t pending() const { return used_; }
-
  private:
   OutputSink& sink_;
   std::unique_ptr<char[]> data_;

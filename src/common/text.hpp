@@ -24,9 +24,6 @@ constexpr bool is_blank(unsigned char c) {
   return c == ' ' || c == '\t';
 }
 
-// The longest spelling a table or keyword list may hold.
-inline constexpr std::size_t kMaxSpelling = 19;
-
 // Returns the length of `spelling` when `text` begins with it, else 0. The text side is
 // folded to lower case: its first character always, the others only when `first_only` is
 // false. Spellings are stored in lower case; an empty spelling never matches. Nothing is
