@@ -66,6 +66,37 @@ LineScanner::LineScanner(Settings& settings, SyllableReader& reader, OutputWrite
       check_result_(make_zeroed_array<std::uint8_t>(kPositions)),
       check_path_(make_zeroed_array<std::int16_t>(kPositions)) {}
 
+void LineScanner::update_byte_kinds() {
+  const auto byte = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
+  const std::uint64_t key =
+      byte(settings_.delimiter) | byte(settings_.nath_prefix) << 8 |
+      byte(settings_.zw_off_mark[0]) << 16 | byte(settings_.zw_on_mark[0]) << 24 |
+      std::uint64_t{settings_.case_split != 0} << 32 |
+      std::uint64_t{settings_.archaic_letters != 0} << 33 | std::uint64_t{reader_.traces()} << 34;
+  if (key == kinds_key_) return;
+  kinds_key_ = key;
+  const auto off_mark = static_cast<unsigned char>(settings_.zw_off_mark[0]);
+  const auto on_mark = static_cast<unsigned char>(settings_.zw_on_mark[0]);
+  for (int i = 0; i < 256; ++i) {
+    const auto c = static_cast<unsigned char>(i);
+    // A double-byte character, a ks escape, a mark (an empty one begins everywhere).
+    const bool begins_any = is_lead_byte(c) || c == '<';
+    const bool begins_on = begins_any || on_mark == '\0' || c == on_mark;
+    outside_kinds_[i] = begins_on ? kAnyUnit : kPlainByte;
+    // Inside, also a nathsori, a word in capitals, and the letter-run end the delimiter
+    // makes. A syllable may begin with a letter, and with archaic letters with "@" and
+    // the other signs their spellings use.
+    const bool begins_off = begins_any || off_mark == '\0' || c == off_mark;
+    const bool special = begins_off || c == static_cast<unsigned char>(settings_.nath_prefix) ||
+                         c == static_cast<unsigned char>(settings_.delimiter) ||
+                         (settings_.case_split != 0 && is_upper(c)) ||
+                         (settings_.archaic_letters != 0 && (c == '@' || c == '0' || c == '_'));
+    inside_kinds_[i] = special ? kAnyUnit : is_letter(c) ? kWord : kPlainByte;
+    // The trace of the syllable reader shows its reading at every other byte too.
+    if (reader_.traces() && inside_kinds_[i] == kPlainByte) inside_kinds_[i] = kAnyUnit;
+  }
+}
+
 void LineScanner::scan_line(const char* line, std::size_t length, bool translate) {
   if (line == nullptr) {
     writer_.output_unit(nullptr, 0, false, false, false);
@@ -78,108 +109,122 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   }
 
   line_ = line;
-  length_ = static_cast<int>(length);
+  end_ = line + length;
+  run_start_ = run_end_ = nullptr;
+  switched_by_empty_mark_ = nullptr;
   reader_.begin_line(line, length);
   if (++generation_ == 0) {
     std::fill_n(check_generation_.get(), kPositions, 0u);
     generation_ = 1;
   }
-
-  const char* const end = line + length;
-  const auto plain = [&](const char* unit, std::size_t size) {
-    writer_.output_unit(unit, size, false, false, true);
-  };
-  // Where an empty mark last switched the ZW state without advancing: no empty mark
-  // matches there again, so that two empty marks cannot hold the scanner in place.
-  const char* switched_by_empty_mark = nullptr;
-  const std::size_t off_length = mark_length(settings_.zw_off_mark);
-  const std::size_t on_length = mark_length(settings_.zw_on_mark);
-  const auto mark_at = [&](const char* p, const Mark& mark, std::size_t size) {
-    if (size == 0) return p != switched_by_empty_mark;
-    return *p == mark[0] && static_cast<std::size_t>(end - p) >= size &&
-           std::memcmp(p, mark.data(), size) == 0;
-  };
-  // The end of the letter run that holds the current position: every position of a run
-  // shares it, so it is measured once per run, not once per position.
-  const char* run_start = nullptr;
-  const char* run_end = nullptr;
-  const auto letter_run_at = [&](const char* p) -> std::size_t {
-    if (p < run_start || p >= run_end) {
-      run_start = p;
-      run_end = p + letter_run(p, settings_);
-    }
-    return static_cast<std::size_t>(run_end - p);
-  };
+  update_byte_kinds();
+  direct_ = writer_.writes_directly();
 
   const char* p = line;
-  while (p < end) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (is_lead_byte(c)) {  // a double-byte character; its second byte is never examined
-      const std::size_t size = std::min<std::size_t>(2, end - p);
-      plain(p, size);
-      p += size;
-      continue;
+  while (p < end_) {
+    const ByteKinds& kinds = settings_.zw_active ? inside_kinds_ : outside_kinds_;
+    switch (kinds[static_cast<unsigned char>(*p)]) {
+      case kPlainByte:
+        if (direct_) {
+          writer_.write_plain_byte(*p);
+        } else {
+          hand_on_plain(p, 1);
+        }
+        ++p;
+        break;
+      case kWord:
+        p = scan_word(p);
+        break;
+      default:
+        p = scan_rules(p);
+        break;
     }
-    if (c == '<' && is_ks_escape(p, end)) {  // always nine bytes, whatever was read
-      const std::size_t size = std::min<std::size_t>(9, end - p);
-      plain(p, size);
-      p += size;
-      continue;
-    }
-    if (!settings_.zw_active) {
-      if (mark_at(p, settings_.zw_on_mark, on_length)) {
-        if (on_length == 0) switched_by_empty_mark = p;
-        p += on_length;
-        settings_.zw_active = 1;
-      } else {
-        plain(p++, 1);
-      }
-      continue;
-    }
-    if (mark_at(p, settings_.zw_off_mark, off_length)) {  // dropped from the output
-      if (off_length == 0) switched_by_empty_mark = p;
-      p += off_length;
-      settings_.zw_active = 0;
-      continue;
-    }
-
-    // A word that begins with two capitals is translated only if it reads wholly as
-    // syllables ("AI"); otherwise ("KBS", "OKAY") it goes out as it stands.
-    // Only whether the run of capitals reaches two matters: counting it whole at every
-    // position would be quadratic on a line of capitals.
-    const bool readable = !settings_.case_split || capital_run(p, 2) < 2 ||
-                          capitals_check(static_cast<int>(p - line), letter_run_at(p));
-    if (readable) {
-      int consumed = 0;
-      int vowel_found = 0;
-      const char* spelling = nullptr;
-      if (*p == settings_.nath_prefix)
-        spelling = read_nathsori(p, settings_, consumed, vowel_found);
-      std::size_t spelling_length = 0;
-      std::int16_t index = OutputWriter::kLookUp;
-      if (spelling != nullptr) {
-        spelling_length = std::strlen(spelling);
-      } else {
-        spelling = reader_.read_syllable(p, static_cast<int>(end - p), consumed, vowel_found);
-        spelling_length = reader_.spelling_length();
-        index = reader_.syllable_index();
-      }
-      if (spelling != nullptr) {
-        writer_.output_unit(spelling, spelling_length, true, vowel_found != 0, true, index);
-        p += consumed;
-        if (p < end && *p == settings_.delimiter) ++p;  // one delimiter is consumed
-        continue;
-      }
-    }
-    const std::size_t run = letter_run_at(p);
-    if (run > 0) {  // the whole run as one plain unit
-      plain(p, run);
-      p += run;
-      continue;
-    }
-    plain(p++, 1);
   }
   writer_.output_unit(kLineEnd, 1, false, false, true);
+}
+
+const char* LineScanner::scan_word(const char* p) {
+  const Reading reading = reader_.read(static_cast<int>(p - line_));
+  if (reading.is_syllable()) {
+    hand_on_syllable(reading);
+    p += reading.consumed();
+    if (p < end_ && *p == settings_.delimiter) ++p;  // one delimiter is consumed
+    return p;
+  }
+  return scan_letter_run(p);
+}
+
+const char* LineScanner::scan_letter_run(const char* p) {
+  // The whole run as one plain unit, or a single character where no run begins.
+  const std::size_t size = std::max<std::size_t>(letter_run_at(p), 1);
+  hand_on_plain(p, size);
+  return p + size;
+}
+
+void LineScanner::hand_on_syllable(Reading reading) {
+  const std::int16_t index = reading.syllable_index();
+  if (direct_ && index >= 0) {
+    writer_.write_syllable(index, reading.spelling_length());
+    return;
+  }
+  char spelling[20];
+  const std::size_t length = reading.write_spelling(spelling);
+  writer_.output_unit(spelling, length, true, true, true, index);
+}
+
+const char* LineScanner::scan_rules(const char* p) {
+  const auto c = static_cast<unsigned char>(*p);
+  if (is_lead_byte(c)) {  // a double-byte character; its second byte is never examined
+    const std::size_t size = std::min<std::size_t>(2, end_ - p);
+    hand_on_plain(p, size);
+    return p + size;
+  }
+  if (c == '<' && is_ks_escape(p, end_)) {  // always nine bytes, whatever was read
+    const std::size_t size = std::min<std::size_t>(9, end_ - p);
+    hand_on_plain(p, size);
+    return p + size;
+  }
+  const auto mark_at = [&](const Mark& mark, std::size_t size) {
+    if (size == 0) return p != switched_by_empty_mark_;
+    return *p == mark[0] && static_cast<std::size_t>(end_ - p) >= size &&
+           std::memcmp(p, mark.data(), size) == 0;
+  };
+  if (!settings_.zw_active) {
+    const std::size_t on_length = mark_length(settings_.zw_on_mark);
+    if (mark_at(settings_.zw_on_mark, on_length)) {
+      if (on_length == 0) switched_by_empty_mark_ = p;
+      settings_.zw_active = 1;
+      return p + on_length;
+    }
+    hand_on_plain(p, 1);
+    return p + 1;
+  }
+  const std::size_t off_length = mark_length(settings_.zw_off_mark);
+  if (mark_at(settings_.zw_off_mark, off_length)) {  // dropped from the output
+    if (off_length == 0) switched_by_empty_mark_ = p;
+    settings_.zw_active = 0;
+    return p + off_length;
+  }
+
+  // A word that begins with two capitals is translated only if it reads wholly as
+  // syllables ("AI"); otherwise ("KBS", "OKAY") it goes out as it stands.
+  // Only whether the run of capitals reaches two matters: counting it whole at every
+  // position would be quadratic on a line of capitals.
+  if (settings_.case_split && capital_run(p, 2) >= 2 &&
+      !capitals_check(static_cast<int>(p - line_), letter_run_at(p))) {
+    return scan_letter_run(p);
+  }
+  if (c == static_cast<unsigned char>(settings_.nath_prefix)) {
+    int consumed = 0;
+    int vowel_found = 0;
+    if (const char* spelling = read_nathsori(p, settings_, consumed, vowel_found)) {
+      writer_.output_unit(spelling, std::strlen(spelling), true, false, true);
+      p += consumed;
+      if (p < end_ && *p == settings_.delimiter) ++p;
+      return p;
+    }
+  }
+  return scan_word(p);
 }
 
 bool LineScanner::capitals_check(int position, std::size_t run) {
@@ -195,10 +240,9 @@ bool LineScanner::capitals_check(int position, std::size_t run) {
       break;
     }
     check_path_[steps++] = static_cast<std::int16_t>(q);
-    int consumed = 0;
-    int vowel_found = 0;
-    if (reader_.read_syllable(line_ + q, length_ - q, consumed, vowel_found) == nullptr) break;
-    q += consumed;
+    const Reading reading = reader_.read(q);
+    if (!reading.is_syllable()) break;
+    q += reading.consumed();
     if (q >= run_end) {
       ok = q == run_end;
       break;

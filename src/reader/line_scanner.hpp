@@ -6,6 +6,7 @@
 // recognized unit is consumed. Every translated line ends with the line-end unit.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,14 +44,57 @@ class LineScanner {
   void scan_line(const char* line, std::size_t length, bool translate);
 
  private:
+  // What a byte at the scan position can begin, for the settings of the line. The two
+  // commonest kinds take a short way through the rules: where they apply, the rules could
+  // give nothing else.
+  enum ByteKind : std::uint8_t {
+    kAnyUnit,    // take the rules in turn
+    kPlainByte,  // a single character (rule E) and nothing else
+    kWord,       // a syllable, else the letter run (rules C4 to C6)
+  };
+  using ByteKinds = std::array<std::uint8_t, 256>;
+  void update_byte_kinds();
+
+  // Takes the rules in turn at `p`; returns the position after what they handed on.
+  const char* scan_rules(const char* p);
+  // A syllable or the letter run at `p`, where the rules before them do not apply.
+  const char* scan_word(const char* p);
+  // The letter run at `p` as one plain unit, or the single character where none begins.
+  const char* scan_letter_run(const char* p);
+  void hand_on_syllable(Reading reading);
+  void hand_on_plain(const char* unit, std::size_t size) {
+    writer_.output_unit(unit, size, false, false, true);
+  }
+  // The length of the letter run from `p`: measured once per run, which every position of
+  // the run shares, not once per position.
+  std::size_t letter_run_at(const char* p) {
+    if (p < run_start_ || p >= run_end_) {
+      run_start_ = p;
+      run_end_ = p + letter_run(p, settings_);
+    }
+    return static_cast<std::size_t>(run_end_ - p);
+  }
   // Whether the letter run from `position` splits wholly into syllables.
   bool capitals_check(int position, std::size_t run);
 
   Settings& settings_;
   SyllableReader& reader_;
   OutputWriter& writer_;
+  // The byte kinds inside and outside ZW text, for the settings they were computed with.
+  ByteKinds inside_kinds_{};
+  ByteKinds outside_kinds_{};
+  std::uint64_t kinds_key_ = ~std::uint64_t{0};
+  bool direct_ = false;  // the writer's short ways may be taken
+
+  // The current line.
   const char* line_ = nullptr;
-  int length_ = 0;
+  const char* end_ = nullptr;
+  const char* run_start_ = nullptr;
+  const char* run_end_ = nullptr;
+  // Where an empty mark last switched the ZW state without advancing: no empty mark
+  // matches there again, so that two empty marks cannot hold the scanner in place.
+  const char* switched_by_empty_mark_ = nullptr;
+
   // The capitals check's result per position of the current line, kept so that a long run
   // of capitals is read once, not once per position.
   std::uint32_t generation_ = 0;

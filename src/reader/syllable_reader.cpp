@@ -12,21 +12,16 @@ namespace {
 
 constexpr std::size_t kPositions = kMaxLineLength + 1;  // every position of a line and its end
 
-enum State : std::uint8_t { kUnknown, kFailed, kRead };
-
 // Nested readings past this depth first settle the rest of the word from its end.
 constexpr int kMaxDepth = 64;
 
 constexpr int kSilentInitial = 11;  // ㅇ, which no letter spells
 
+constexpr std::uint32_t code_base(JamoTableId table) {
+  return static_cast<std::uint32_t>(table) * 32;
+}
 constexpr std::uint8_t code_of(JamoTableId table, int row) {
-  return static_cast<std::uint8_t>(static_cast<int>(table) * 32 + row + 1);
-}
-constexpr JamoTableId table_of(std::uint8_t code) {
-  return static_cast<JamoTableId>((code - 1) / 32);
-}
-constexpr int row_of(std::uint8_t code) {
-  return (code - 1) % 32;
+  return static_cast<std::uint8_t>(code_base(table) + static_cast<std::uint32_t>(row) + 1);
 }
 
 // The canonical spelling of every part code, packed for a quick copy: at most three letters.
@@ -60,41 +55,113 @@ constexpr std::array<PartSpelling, 256> make_part_spellings() {
 }
 constexpr std::array<PartSpelling, 256> kPartSpellings = make_part_spellings();
 
-// The syllable index of a reading's parts: -1 when a part is archaic.
-std::int16_t index_of(const std::array<std::uint8_t, 3>& parts) {
-  int initial = kSilentInitial;
-  if (parts[0] != 0) {
-    if (table_of(parts[0]) != JamoTableId::kInitial) return -1;
-    initial = initial_of_row(row_of(parts[0]));
+// The jamo number (syllable_table.hpp) of every part code, -1 for the archaic ones.
+struct JamoNumbers {
+  std::array<std::int8_t, 256> initial{};
+  std::array<std::int8_t, 256> vowel{};
+  std::array<std::int8_t, 256> final{};
+};
+
+JamoNumbers make_jamo_numbers() {
+  JamoNumbers numbers;
+  numbers.initial.fill(-1);
+  numbers.vowel.fill(-1);
+  numbers.final.fill(-1);
+  numbers.initial[0] = kSilentInitial;
+  numbers.final[0] = 0;
+  for (int row = 0; row + 1 < static_cast<int>(std::size(kInitialTable)); ++row) {
+    numbers.initial[code_of(JamoTableId::kInitial, row)] =
+        static_cast<std::int8_t>(initial_of_row(row));
   }
-  if (table_of(parts[1]) != JamoTableId::kVowel) return -1;
-  int final = 0;
-  if (parts[2] != 0) {
-    const JamoTableId table = table_of(parts[2]);
-    if (table == JamoTableId::kArchaicFinal) return -1;
-    final = final_of_row(table == JamoTableId::kDoubleFinal, row_of(parts[2]));
+  for (int row = 0; row + 1 < static_cast<int>(std::size(kVowelTable)); ++row) {
+    numbers.vowel[code_of(JamoTableId::kVowel, row)] = static_cast<std::int8_t>(vowel_of_row(row));
   }
-  return syllable_index(initial, vowel_of_row(row_of(parts[1])), final);
+  for (int row = 0; row + 1 < static_cast<int>(std::size(kFinalTable)); ++row) {
+    numbers.final[code_of(JamoTableId::kFinal, row)] =
+        static_cast<std::int8_t>(final_of_row(false, row));
+  }
+  for (int row = 0; row + 1 < static_cast<int>(std::size(kDoubleFinalTable)); ++row) {
+    numbers.final[code_of(JamoTableId::kDoubleFinal, row)] =
+        static_cast<std::int8_t>(final_of_row(true, row));
+  }
+  return numbers;
+}
+const JamoNumbers kJamoNumbers = make_jamo_numbers();
+
+// A part from one of the four modern tables at `text`, by its first three letters: its
+// code, 0 when none matches; `matched` receives the number of text bytes it takes.
+inline std::uint32_t modern_part(const PrefixEntries& entries, JamoTableId table,
+                                 const std::array<std::uint8_t, 256>& later_letters,
+                                 const char* text, int& matched) {
+  const int first = kFoldedLetterNumber[static_cast<unsigned char>(text[0])];
+  if (first == 0) return 0;
+  const int second = later_letters[static_cast<unsigned char>(text[1])];
+  const int third = second == 0 ? 0 : later_letters[static_cast<unsigned char>(text[2])];
+  const std::uint8_t entry = entries[(first * 27 + second) * 27 + third];
+  if (entry == 0) return 0;
+  matched = prefix_matched(entry);
+  return code_base(table) + (entry & 31u);
+}
+
+// A part from an archaic table.
+inline std::uint32_t archaic_part(JamoTableId table, const char* text, bool case_split,
+                                  int& matched) {
+  const JamoMatch found = find_jamo(text, table, case_split);
+  if (found.canonical == nullptr) return 0;
+  matched = found.matched;
+  return code_of(table, found.row);
 }
 
 }  // namespace
+
+std::int16_t Reading::syllable_index() const {
+  return zwvx::syllable_index(kJamoNumbers.initial[initial()], kJamoNumbers.vowel[vowel()],
+                              kJamoNumbers.final[final()]);
+}
+
+std::size_t Reading::spelling_length() const {
+  return kPartSpellings[initial()].length + kPartSpellings[vowel()].length +
+         kPartSpellings[final()].length;
+}
+
+std::size_t Reading::write_spelling(char* out) const {
+  std::size_t size = 0;
+  for (const std::uint8_t part : {initial(), vowel(), final()}) {  // no part has length 0
+    const PartSpelling& spelling = kPartSpellings[part];
+    std::memcpy(out + size, spelling.letters.data(), spelling.letters.size());
+    size += spelling.length;
+  }
+  out[size] = '\0';
+  return size;
+}
 
 SyllableReader::SyllableReader(const Settings& settings, const DebugFlags& debug,
                                OutputBuffer& trace)
     : settings_(settings),
       debug_(debug),
       trace_(trace),
-      positions_(make_zeroed_array<Position>(kPositions)) {}
+      readings_(make_zeroed_array<std::uint32_t>(2 * kPositions)) {}
 
 void SyllableReader::begin_line(const char* line, std::size_t length) {
-  assert(length <= kMaxLineLength);
+  assert(length <= kMaxLineLength && line[length] == '\0');
+  // Only the previous line's positions and its end can hold readings.
+  std::memset(readings_.get(), 0,
+              2 * sizeof(std::uint32_t) * (static_cast<std::size_t>(length_) + 1));
   line_ = line;
   length_ = static_cast<int>(length);
   case_split_ = settings_.case_split != 0;
   archaic_ = settings_.archaic_letters != 0;
-  if (++generation_ == 0) {  // after four billion lines: forget for real, once
-    for (std::size_t i = 0; i < kPositions; ++i) positions_[i].generation = 0;
-    generation_ = 1;
+  tracing_ = debug_.debug5 != 0;
+  later_letters_ = case_split_ ? &kLetterNumber : &kFoldedLetterNumber;
+  const int key = static_cast<unsigned char>(settings_.delimiter) << 1 | int{case_split_};
+  if (key != boundary_key_) {
+    boundary_key_ = key;
+    for (int c = 0; c < 256; ++c) {
+      const char byte[2] = {static_cast<char>(c), '\0'};
+      boundary_[c] = static_cast<std::uint8_t>(
+          (is_boundary(byte, settings_, case_split_, false) ? kEndsBeforeAt : 0) |
+          (is_boundary(byte, settings_, case_split_, true) ? kEndsAfterAt : 0));
+    }
   }
 }
 
@@ -105,19 +172,16 @@ const char* SyllableReader::read_syllable(const char* text, int remaining, int& 
   (void)remaining;
   consumed = 0;
   vowel_found = 0;
-  tracing_ = debug_.debug5 != 0;
-  const Outcome& result = read_at(position, initial_required, 0);
-  if (result.state != kRead) return nullptr;
-  std::size_t size = 0;
-  for (const std::uint8_t part : result.parts) {  // code 0, no part, has length 0
-    const PartSpelling& spelling = kPartSpellings[part];
-    std::memcpy(syllable_.data() + size, spelling.letters.data(), spelling.letters.size());
-    size += spelling.length;
+  const int required = initial_required ? 1 : 0;
+  std::uint32_t bits = readings_[2 * position + required];
+  if (bits == Reading::kUnknown) {
+    bits = archaic_ ? read_at<true>(position, required, 0) : read_at<false>(position, required, 0);
   }
-  syllable_[size] = '\0';
-  syllable_length_ = size;
-  syllable_index_ = index_of(result.parts);
-  consumed = result.consumed;
+  const Reading reading(bits);
+  if (!reading.is_syllable()) return nullptr;
+  syllable_length_ = reading.write_spelling(syllable_.data());
+  syllable_index_ = reading.syllable_index();
+  consumed = reading.consumed();
   vowel_found = 1;
   return syllable_.data();
 }
@@ -129,97 +193,81 @@ void SyllableReader::trace_activation(int position) {
 }
 
 // The documented look-ahead, remembering every result. `depth` counts the nested readings
-// on the machine's stack.
-const SyllableReader::Outcome& SyllableReader::read_at(int position, bool required, int depth) {
-  Outcome& result = outcome(position, required);
-  if (result.state != kUnknown) return result;
-  if (depth >= kMaxDepth) settle_word_from_its_end(position);
+// on the machine's stack. The line's NUL is a boundary and matches no spelling, so the end
+// of the line needs no test of its own.
+template <bool kArchaic>
+std::uint32_t SyllableReader::read_at(int position, int required, int depth) {
+  std::uint32_t* const known = &readings_[2 * position];
+  if (known[required] != Reading::kUnknown) return known[required];
+  if (depth >= kMaxDepth) settle_word_from_its_end<kArchaic>(position);
   if (tracing_) trace_activation(position);
 
-  const char* const line = line_;
-  const int end = length_;
-  const auto ends_word = [&](int at, bool at_flag) {
-    return at >= end || is_boundary(line + at, settings_, case_split_, at_flag);
-  };
-  const auto fail = [&](bool with_initial) -> const Outcome& {
-    result.state = kFailed;
-    if (with_initial) outcome(position, !required) = result;
-    return result;
-  };
-  // With an initial consonant the reading does not depend on whether one is required, so it
-  // is settled for both.
-  const auto read = [&](std::uint8_t initial, std::uint8_t vowel, std::uint8_t final,
-                        int consumed) -> const Outcome& {
-    result.state = kRead;
-    result.consumed = static_cast<std::uint8_t>(consumed);
-    result.parts = {initial, vowel, final};
-    if (initial != 0) outcome(position, !required) = result;
-    return result;
-  };
-
-  // The archaic table of a part first when archaic letters are on, then the modern one.
-  int matched = 0;
-  const auto part_at = [&](int at, JamoTableId archaic_table, JamoTableId table,
-                           const PrefixEntries& entries) -> std::uint8_t {
-    if (archaic_) {
-      const JamoMatch found = find_jamo(line + at, archaic_table, case_split_);
-      if (found.canonical != nullptr) {
-        matched = found.matched;
-        return code_of(archaic_table, found.row);
-      }
+  // With an initial consonant a reading does not depend on whether one is required, so it
+  // is settled for both; without one, it fails where one is required.
+  const auto settle = [&](std::uint32_t initial, std::uint32_t bits) {
+    if (initial != 0) {
+      known[0] = bits;
+      known[1] = bits;
+    } else {
+      known[0] = bits;
+      known[1] = Reading::kFailed;
     }
-    const std::uint8_t entry = prefix_entry(entries, line + at, case_split_);
-    if (entry == 0) return 0;
-    matched = prefix_matched(entry);
-    return code_of(table, prefix_row(entry));
+    return bits;
   };
 
-  int at = position;
-  const std::uint8_t initial =
-      part_at(at, JamoTableId::kArchaicInitial, JamoTableId::kInitial, kInitialPrefixes);
+  const char* const text = line_ + position;
+  const std::array<std::uint8_t, 256>& later = *later_letters_;
+  int matched = 0;
+  // The archaic table of a part first when archaic letters are on, then the modern one.
+  std::uint32_t initial = 0;
+  if constexpr (kArchaic)
+    initial = archaic_part(JamoTableId::kArchaicInitial, text, case_split_, matched);
+  if (initial == 0)
+    initial = modern_part(kInitialPrefixes, JamoTableId::kInitial, later, text, matched);
+  int at = 0;
   if (initial != 0) {
     // An initial consonant must be followed by more of the same word.
-    at += matched;
-    if (ends_word(at, true)) return fail(true);
+    at = matched;
+    if (ends_word(text + at, kEndsAfterAt)) return settle(initial, Reading::kFailed);
   } else if (required) {
-    return fail(false);
+    known[1] = Reading::kFailed;
+    return Reading::kFailed;
   }
-  const std::uint8_t vowel =
-      part_at(at, JamoTableId::kArchaicVowel, JamoTableId::kVowel, kVowelPrefixes);
-  if (vowel == 0) return fail(initial != 0);
+
+  std::uint32_t vowel = 0;
+  if constexpr (kArchaic)
+    vowel = archaic_part(JamoTableId::kArchaicVowel, text + at, case_split_, matched);
+  if (vowel == 0)
+    vowel = modern_part(kVowelPrefixes, JamoTableId::kVowel, later, text + at, matched);
+  if (vowel == 0) return settle(initial, Reading::kFailed);
   at += matched;
   // Whatever follows the vowel begins the next syllable, if it can.
-  if (ends_word(at, true) || read_at(at, false, depth + 1).state == kRead) {
-    return read(initial, vowel, 0, at - position);
+  if (ends_word(text + at, kEndsAfterAt) ||
+      Reading(read_at<kArchaic>(position + at, 0, depth + 1)).is_syllable()) {
+    return settle(initial, Reading::of(at, initial, vowel, 0).bits());
   }
 
   // A final consonant, which the rest of the word must then follow with an initial: the
   // archaic finals, the single finals, the double finals, in this order.
-  for (int k = archaic_ ? 0 : 1; k < 3; ++k) {
-    std::uint8_t final = 0;
-    if (k == 0) {
-      const JamoMatch found = find_jamo(line + at, JamoTableId::kArchaicFinal, case_split_);
-      if (found.canonical != nullptr) {
-        matched = found.matched;
-        final = code_of(JamoTableId::kArchaicFinal, found.row);
-      }
-    } else {
-      const bool single = k == 1;
-      const std::uint8_t entry =
-          prefix_entry(single ? kFinalPrefixes : kDoubleFinalPrefixes, line + at, case_split_);
-      if (entry != 0) {
-        matched = prefix_matched(entry);
-        final =
-            code_of(single ? JamoTableId::kFinal : JamoTableId::kDoubleFinal, prefix_row(entry));
-      }
-    }
-    if (final == 0) continue;
+  const auto try_final = [&](std::uint32_t final) {
+    if (final == 0) return false;
     const int after = at + matched;
-    if (ends_word(after, false) || read_at(after, true, depth + 1).state == kRead) {
-      return read(initial, vowel, final, after - position);
-    }
+    return ends_word(text + after, kEndsBeforeAt) ||
+           Reading(read_at<kArchaic>(position + after, 1, depth + 1)).is_syllable();
+  };
+  std::uint32_t final = 0;
+  if constexpr (kArchaic) {
+    final = archaic_part(JamoTableId::kArchaicFinal, text + at, case_split_, matched);
+    if (try_final(final))
+      return settle(initial, Reading::of(at + matched, initial, vowel, final).bits());
   }
-  return fail(initial != 0);
+  final = modern_part(kFinalPrefixes, JamoTableId::kFinal, later, text + at, matched);
+  if (try_final(final))
+    return settle(initial, Reading::of(at + matched, initial, vowel, final).bits());
+  final = modern_part(kDoubleFinalPrefixes, JamoTableId::kDoubleFinal, later, text + at, matched);
+  if (try_final(final))
+    return settle(initial, Reading::of(at + matched, initial, vowel, final).bits());
+  return settle(initial, Reading::kFailed);
 }
 
 // Reads every position of the word after `position` from the word's end backwards, both
@@ -227,6 +275,7 @@ const SyllableReader::Outcome& SyllableReader::read_at(int position, bool requir
 // already known, and the nested readings stay one level deep. The word ends at the first
 // byte that no spelling holds and that no reading passes over (letters and "@" continue it).
 // These readings are not traced: the trace shows fewer entries, never others.
+template <bool kArchaic>
 void SyllableReader::settle_word_from_its_end(int position) {
   int word_end = position + 1;
   while (word_end < length_ &&
@@ -236,10 +285,13 @@ void SyllableReader::settle_word_from_its_end(int position) {
   const bool was_tracing = tracing_;
   tracing_ = false;
   for (int at = word_end - 1; at > position; --at) {
-    read_at(at, false, 0);
-    read_at(at, true, 0);
+    read_at<kArchaic>(at, 0, 0);
+    read_at<kArchaic>(at, 1, 0);
   }
   tracing_ = was_tracing;
 }
+
+template std::uint32_t SyllableReader::read_at<false>(int, int, int);
+template std::uint32_t SyllableReader::read_at<true>(int, int, int);
 
 }  // namespace zwvx

@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include "common/limits.hpp"
 #include "common/output_buffer.hpp"
@@ -38,6 +37,42 @@ inline bool is_boundary(const char* text, const Settings& settings, bool case_fl
   return case_flag && is_upper(c);
 }
 
+// What is known of the reading at one position, in 32 bits: the number of text bytes the
+// syllable takes (low byte), then the codes of its initial, vowel and final. A part's code
+// is its table (JamoTableId) * 32 + its row + 1, or 0 when the part is absent. Every
+// syllable has a vowel, so a value whose vowel code is 0 is no syllable: 0 itself means
+// "not read yet", kFailed "no syllable here".
+class Reading {
+ public:
+  static constexpr std::uint32_t kUnknown = 0;
+  static constexpr std::uint32_t kFailed = 1;
+
+  constexpr Reading() = default;
+  constexpr explicit Reading(std::uint32_t bits) : bits_(bits) {}
+  static constexpr Reading of(int consumed, std::uint32_t initial, std::uint32_t vowel,
+                              std::uint32_t final) {
+    return Reading(static_cast<std::uint32_t>(consumed) | initial << 8 | vowel << 16 | final << 24);
+  }
+
+  constexpr std::uint32_t bits() const { return bits_; }
+  constexpr bool is_syllable() const { return vowel() != 0; }
+  constexpr int consumed() const { return static_cast<int>(bits_ & 0xff); }
+  constexpr std::uint8_t initial() const { return static_cast<std::uint8_t>(bits_ >> 8); }
+  constexpr std::uint8_t vowel() const { return static_cast<std::uint8_t>(bits_ >> 16); }
+  constexpr std::uint8_t final() const { return static_cast<std::uint8_t>(bits_ >> 24); }
+
+  // The syllable index of the reading, what find_syllable gives for its spelling: -1 when
+  // a part is archaic or the 2350 lack the syllable.
+  std::int16_t syllable_index() const;
+  // The length of its canonical spelling.
+  std::size_t spelling_length() const;
+  // Writes its canonical spelling, NUL-terminated, into `out` (room for 20 bytes).
+  std::size_t write_spelling(char* out) const;
+
+ private:
+  std::uint32_t bits_ = kUnknown;
+};
+
 class SyllableReader {
  public:
   SyllableReader(const Settings& settings, const DebugFlags& debug, OutputBuffer& trace);
@@ -45,6 +80,14 @@ class SyllableReader {
   // Starts a new line: `line` holds `length` bytes (at most kMaxLineLength) followed by a
   // NUL. Forgets everything remembered about the previous line.
   void begin_line(const char* line, std::size_t length);
+
+  // The reading at `position` (from 0) of the current line, with no initial required: the
+  // scanner's question.
+  Reading read(int position) {
+    const std::uint32_t known = readings_[2 * position];
+    if (known != Reading::kUnknown) return Reading(known);
+    return Reading(archaic_ ? read_at<true>(position, 0, 0) : read_at<false>(position, 0, 0));
+  }
 
   // The canonical spelling of the syllable at `text`, a position in the current line, or
   // null. `remaining` must be the number of bytes from `text` to the end of the line. On
@@ -54,38 +97,27 @@ class SyllableReader {
   const char* read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
                             bool initial_required = false);
 
+  // Whether every reading is traced (debug5).
+  bool traces() const { return debug_.debug5 != 0; }
+
   // The length of the spelling that the last successful read_syllable returned, and its
   // syllable index: what find_syllable gives for it.
   std::size_t spelling_length() const { return syllable_length_; }
   std::int16_t syllable_index() const { return syllable_index_; }
 
  private:
-  // What is known of the reading at one position for one value of initial_required. A
-  // part is coded as its table (JamoTableId) * 32 + its row + 1, 0 when absent.
-  struct Outcome {
-    std::uint8_t state = 0;  // kUnknown, kFailed or kRead
-    std::uint8_t consumed = 0;
-    std::array<std::uint8_t, 3> parts{};  // initial, vowel, final
-  };
+  // The two kinds of boundary of is_boundary, as bits of a byte's class for the line.
+  static constexpr std::uint8_t kEndsBeforeAt = 1;  // at_flag 0: "@" ends the run too
+  static constexpr std::uint8_t kEndsAfterAt = 2;   // at_flag 1
 
-  // Both readings at a position; they are unknown unless `generation` is the line's.
-  struct Position {
-    std::uint32_t generation = 0;
-    std::array<Outcome, 2> outcomes{};
-  };
-
-  Outcome& outcome(int position, bool required) {
-    Position& entry = positions_[position];
-    if (entry.generation != generation_) {
-      entry.generation = generation_;
-      entry.outcomes[0].state = 0;
-      entry.outcomes[1].state = 0;
-    }
-    return entry.outcomes[required];
-  }
-  const Outcome& read_at(int position, bool required, int depth);
+  template <bool kArchaic>
+  std::uint32_t read_at(int position, int required, int depth);
+  template <bool kArchaic>
   void settle_word_from_its_end(int position);
   void trace_activation(int position);
+  bool ends_word(const char* text, std::uint8_t kind) const {
+    return (boundary_[static_cast<unsigned char>(*text)] & kind) != 0;
+  }
 
   const Settings& settings_;
   const DebugFlags& debug_;
@@ -95,8 +127,15 @@ class SyllableReader {
   bool case_split_ = false;
   bool archaic_ = false;
   bool tracing_ = false;
-  std::uint32_t generation_ = 1;
-  ZeroedArray<Position> positions_;
+  // The boundary classes of every byte, for the delimiter and case splitting they were
+  // computed with (`boundary_key_`, -1 before the first line).
+  std::array<std::uint8_t, 256> boundary_{};
+  int boundary_key_ = -1;
+  // The letter numbers of the second and third letters of a spelling: folded to lower case
+  // unless case splitting is on.
+  const std::array<std::uint8_t, 256>* later_letters_ = nullptr;
+  // Two readings per position of the line, without and with a required initial.
+  ZeroedArray<std::uint32_t> readings_;
   std::array<char, 20> syllable_{};  // the spelling handed to the caller
   std::size_t syllable_length_ = 0;
   std::int16_t syllable_index_ = -1;

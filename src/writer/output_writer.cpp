@@ -45,9 +45,7 @@ void OutputWriter::output_unit(const char* unit, std::size_t length, bool recogn
 
 void OutputWriter::write_output(bool recognized, const char* unit, std::size_t length,
                                 std::int16_t index, bool spelled, bool translate) {
-  // The longest text of one call is the unit with at most 12 bytes of marks: a "]", a line
-  // break, and for a nathsori its brackets around a lone-jamo text of up to 6 bytes.
-  const bool room = out_.reserve(length + 16);
+  const bool room = out_.reserve(length + kMostMarks);
   assert(room);
   (void)room;
   const auto column = [&] { return static_cast<std::size_t>(out_column_); };
@@ -74,17 +72,7 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
     return;
   }
   if (recognized && index >= 0) {  // a syllable of the table, in the open bracket
-    const std::size_t vx_length = vx_spelling_length(index);
-    // The width test measures the ZW spelling; the column then counts the VX one.
-    if (column() + length + 1 > kLineWidth) {
-      out_.put(in_bracket_ ? std::string_view("]\\\n[") : std::string_view("\\\n["));
-      out_column_ = static_cast<std::uint16_t>(vx_length + 1);
-    } else {
-      out_.put(in_bracket_ ? '-' : '[');
-      add(vx_length + 1);
-    }
-    out_.put_prefix(vx_spelling_bytes(index), vx_length);
-    in_bracket_ = 1;
+    write_syllable(index, length);
     return;
   }
   if (recognized) {  // a syllable the table lacks, or a nathsori: a bracket of its own
@@ -112,6 +100,10 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
     add(1);
     return;
   }
+  if (length == 1 && unit[0] != '\n') {  // most plain units: a blank, a mark of punctuation
+    write_plain_byte(unit[0]);
+    return;
+  }
   close_bracket();  // plain text
   if (length > 0 && unit[0] == '\n') {
     out_.put(std::string_view(unit, length));
@@ -122,11 +114,7 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
     out_.put("\\\n");
     out_column_ = 0;
   }
-  if (length == 1) {  // most plain units: a blank, a mark of punctuation
-    out_.put(unit[0]);
-  } else {
-    out_.put(std::string_view(unit, length));
-  }
+  out_.put(std::string_view(unit, length));
   add(length);
 }
 

@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "common/output_buffer.hpp"
 #include "options/settings.hpp"
+#include "writer/syllable_table.hpp"
 
 namespace zwvx {
 
@@ -19,6 +21,9 @@ class OutputWriter {
   static constexpr int kLineWidth = 72;
   // For output_unit: the syllable index of a recognized unit is not known and is looked up.
   static constexpr std::int16_t kLookUp = -2;
+  // The most bytes of marks around one unit: a "]", a line break, and for a nathsori its
+  // brackets around a lone-jamo text of up to 6 bytes.
+  static constexpr std::size_t kMostMarks = 12;
 
   OutputWriter(const Settings& settings, const DebugFlags& debug, OutputBuffer& out,
                OutputBuffer& trace);
@@ -31,6 +36,42 @@ class OutputWriter {
   // it must be what find_syllable gives for the unit.
   void output_unit(const char* unit, std::size_t length, bool recognized, bool vowel_found,
                    bool translate, std::int16_t index = kLookUp);
+
+  // The two commonest units, written straight away: what output_unit would write for them
+  // when `writes_directly()`, that is when output is enabled and no unit is traced.
+  bool writes_directly() const { return settings_.output_enabled != 0 && debug_.debug2 == 0; }
+
+  // A syllable of the table (`index` 0 to 2349), whose ZW spelling is `length` bytes long.
+  void write_syllable(std::int16_t index, std::size_t length) {
+    out_.reserve(kMostMarks + 8);
+    const std::size_t vx_length = vx_spelling_length(index);
+    // The width test measures the ZW spelling; the column then counts the VX one.
+    if (out_column_ + length + 1 > kLineWidth) {
+      out_.put(in_bracket_ ? std::string_view("]\\\n[") : std::string_view("\\\n["));
+      out_column_ = static_cast<std::uint16_t>(vx_length + 1);
+    } else {
+      out_.put(in_bracket_ ? '-' : '[');
+      out_column_ = static_cast<std::uint16_t>(out_column_ + vx_length + 1);
+    }
+    out_.put_prefix(vx_spelling_bytes(index), vx_length);
+    in_bracket_ = 1;
+  }
+
+  // One byte of plain text, not a line feed.
+  void write_plain_byte(char c) {
+    out_.reserve(kMostMarks + 1);
+    if (in_bracket_) {
+      out_.put(']');
+      ++out_column_;
+      in_bracket_ = 0;
+    }
+    if (out_column_ + 1 > kLineWidth) {
+      out_.put("\\\n");
+      out_column_ = 0;
+    }
+    out_.put(c);
+    ++out_column_;
+  }
 
   bool in_bracket() const { return in_bracket_ != 0; }
   std::uint16_t out_column() const { return out_column_; }
