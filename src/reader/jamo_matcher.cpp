@@ -198,6 +198,24 @@ constexpr PrefixEntries kInitialPrefixes = make_prefix_entries(kInitialTable);
 constexpr PrefixEntries kVowelPrefixes = make_prefix_entries(kVowelTable);
 constexpr PrefixEntries kFinalPrefixes = make_prefix_entries(kFinalTable);
 constexpr PrefixEntries kDoubleFinalPrefixes = make_prefix_entries(kDoubleFinalTable);
+
+namespace {
+// What lets a key be taken from any three bytes (prefix_key): a key without a first letter
+// has no entry, and after a second number 0 the third does not change the entry.
+constexpr bool takes_any_third(const PrefixEntries& entries) {
+  for (int third = 0; third < 27; ++third) {
+    for (int first = 0; first < 27; ++first) {
+      for (int second = 0; second < 27; ++second) {
+        if (first == 0 && entries[prefix_key(first, second, third)] != 0) return false;
+      }
+      if (entries[prefix_key(first, 0, third)] != entries[prefix_key(first, 0, 0)]) return false;
+    }
+  }
+  return true;
+}
+static_assert(takes_any_third(kInitialPrefixes) && takes_any_third(kVowelPrefixes) &&
+              takes_any_third(kFinalPrefixes) && takes_any_third(kDoubleFinalPrefixes));
+}  // namespace
 constexpr std::array<std::uint8_t, 256> kLetterNumber = make_letter_numbers(false);
 constexpr std::array<std::uint8_t, 256> kFoldedLetterNumber = make_letter_numbers(true);
 

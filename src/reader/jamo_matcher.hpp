@@ -41,13 +41,20 @@ extern const PrefixEntries kDoubleFinalPrefixes;
 extern const std::array<std::uint8_t, 256> kLetterNumber;        // of the byte as it stands
 extern const std::array<std::uint8_t, 256> kFoldedLetterNumber;  // of the byte in lower case
 
+// The key of three letter numbers. A key may be taken from any three bytes, even past a
+// non-letter: without a first letter it has no entry, and after a second number 0 the
+// third does not change it (checked at compile time).
+constexpr int prefix_key(int first, int second, int third) {
+  return (first * 27 + second) * 27 + third;
+}
+
 inline std::uint8_t prefix_entry(const PrefixEntries& entries, const char* text, bool case_split) {
   const int first = kFoldedLetterNumber[static_cast<unsigned char>(text[0])];
   if (first == 0) return 0;
   const std::array<std::uint8_t, 256>& rest = case_split ? kLetterNumber : kFoldedLetterNumber;
   const int second = rest[static_cast<unsigned char>(text[1])];
   const int third = second == 0 ? 0 : rest[static_cast<unsigned char>(text[2])];
-  return entries[(first * 27 + second) * 27 + third];
+  return entries[prefix_key(first, second, third)];
 }
 inline int prefix_row(std::uint8_t entry) {
   return (entry & 31) - 1;

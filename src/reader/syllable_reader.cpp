@@ -88,19 +88,45 @@ JamoNumbers make_jamo_numbers() {
 }
 const JamoNumbers kJamoNumbers = make_jamo_numbers();
 
-// A part from one of the four modern tables at `text`, by its first three letters: its
-// code, 0 when none matches; `matched` receives the number of text bytes it takes.
-inline std::uint32_t modern_part(const PrefixEntries& entries, JamoTableId table,
-                                 const std::array<std::uint8_t, 256>& later_letters,
-                                 const char* text, int& matched) {
-  const int first = kFoldedLetterNumber[static_cast<unsigned char>(text[0])];
-  if (first == 0) return 0;
-  const int second = later_letters[static_cast<unsigned char>(text[1])];
-  const int third = second == 0 ? 0 : later_letters[static_cast<unsigned char>(text[2])];
-  const std::uint8_t entry = entries[(first * 27 + second) * 27 + third];
+// The number of a letter from 1 to 26 (0 for any other byte), as it stands and folded to
+// lower case, and the prefix key of three such numbers: in 16 bits and branch-free, so that
+// the keys of a line are computed many at once.
+inline std::uint16_t letter_number(unsigned char c) {
+  const auto offset = static_cast<std::uint8_t>(c - 'a');
+  return offset < 26 ? static_cast<std::uint16_t>(offset + 1) : std::uint16_t{0};
+}
+inline std::uint16_t folded_letter_number(unsigned char c) {
+  return letter_number(static_cast<unsigned char>(c | 0x20));
+}
+inline std::uint16_t key_of(std::uint16_t first, std::uint16_t second, std::uint16_t third) {
+  static_assert(prefix_key(1, 2, 3) == (1 * 27 + 2) * 27 + 3);
+  return static_cast<std::uint16_t>(first * (27 * 27) + second * 27 + third);
+}
+
+// A part from one of the four modern tables, by the prefix key of the text: its code, 0
+// when none matches; `matched` receives the number of text bytes it takes.
+inline std::uint32_t modern_part(const PrefixEntries& entries, JamoTableId table, int key,
+                                 int& matched) {
+  const std::uint8_t entry = entries[key];
   if (entry == 0) return 0;
   matched = prefix_matched(entry);
   return code_base(table) + (entry & 31u);
+}
+
+// The two modern tables of finals, in the order they are tried.
+struct ModernFinals {
+  const PrefixEntries* entries;
+  JamoTableId table;
+};
+constexpr ModernFinals kModernFinals[] = {{&kFinalPrefixes, JamoTableId::kFinal},
+                                          {&kDoubleFinalPrefixes, JamoTableId::kDoubleFinal}};
+
+// Stores a reading found at a position for the kind asked, and `other` (unless unknown) for
+// the other kind.
+inline std::uint32_t settle(std::uint32_t* known, std::uint32_t other, std::uint32_t bits) {
+  known[0] = bits;
+  known[1] = other == Reading::kUnknown ? bits : other;
+  return bits;
 }
 
 // A part from an archaic table.
@@ -140,7 +166,8 @@ SyllableReader::SyllableReader(const Settings& settings, const DebugFlags& debug
     : settings_(settings),
       debug_(debug),
       trace_(trace),
-      readings_(make_zeroed_array<std::uint32_t>(2 * kPositions)) {}
+      readings_(make_zeroed_array<std::uint32_t>(2 * kPositions)),
+      keys_(make_zeroed_array<std::uint16_t>(kPositions)) {}
 
 void SyllableReader::begin_line(const char* line, std::size_t length) {
   assert(length <= kMaxLineLength && line[length] == '\0');
@@ -152,7 +179,25 @@ void SyllableReader::begin_line(const char* line, std::size_t length) {
   case_split_ = settings_.case_split != 0;
   archaic_ = settings_.archaic_letters != 0;
   tracing_ = debug_.debug5 != 0;
-  later_letters_ = case_split_ ? &kLetterNumber : &kFoldedLetterNumber;
+  // The prefix key of every position: a first letter folded to lower case, the later ones
+  // only when case splitting is off. The last position has no third letter to look at,
+  // nor needs one: its second is the NUL.
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(line);
+  std::uint16_t* const keys = keys_.get();
+  const std::size_t last = length == 0 ? 0 : length - 1;
+  if (case_split_) {
+    for (std::size_t i = 0; i < last; ++i) {
+      keys[i] = key_of(folded_letter_number(bytes[i]), letter_number(bytes[i + 1]),
+                       letter_number(bytes[i + 2]));
+    }
+  } else {
+    for (std::size_t i = 0; i < last; ++i) {
+      keys[i] = key_of(folded_letter_number(bytes[i]), folded_letter_number(bytes[i + 1]),
+                       folded_letter_number(bytes[i + 2]));
+    }
+  }
+  keys[last] = key_of(folded_letter_number(bytes[last]), 0, 0);
+  keys[length] = 0;
   const int key = static_cast<unsigned char>(settings_.delimiter) << 1 | int{case_split_};
   if (key != boundary_key_) {
     boundary_key_ = key;
@@ -174,9 +219,7 @@ const char* SyllableReader::read_syllable(const char* text, int remaining, int& 
   vowel_found = 0;
   const int required = initial_required ? 1 : 0;
   std::uint32_t bits = readings_[2 * position + required];
-  if (bits == Reading::kUnknown) {
-    bits = archaic_ ? read_at<true>(position, required, 0) : read_at<false>(position, required, 0);
-  }
+  if (bits == Reading::kUnknown) bits = read_unknown(position, required);
   const Reading reading(bits);
   if (!reading.is_syllable()) return nullptr;
   syllable_length_ = reading.write_spelling(syllable_.data());
@@ -192,88 +235,88 @@ void SyllableReader::trace_activation(int position) {
   trace_.append("\")");
 }
 
-// The documented look-ahead, remembering every result. `depth` counts the nested readings
-// on the machine's stack. The line's NUL is a boundary and matches no spelling, so the end
-// of the line needs no test of its own.
-template <bool kArchaic>
+std::uint32_t SyllableReader::read_unknown(int position, int required) {
+  if (tracing_) {
+    return archaic_ ? read_at<true, true>(position, required, 0)
+                    : read_at<false, true>(position, required, 0);
+  }
+  return archaic_ ? read_at<true, false>(position, required, 0)
+                  : read_at<false, false>(position, required, 0);
+}
+
+// The documented look-ahead, remembering every result, with `kTrace` tracing every reading
+// it makes. `depth` counts the nested readings on the machine's stack. The line's NUL is a
+// boundary and matches no spelling, so the end of the line needs no test of its own.
+template <bool kArchaic, bool kTrace>
 std::uint32_t SyllableReader::read_at(int position, int required, int depth) {
   std::uint32_t* const known = &readings_[2 * position];
   if (known[required] != Reading::kUnknown) return known[required];
-  if (depth >= kMaxDepth) settle_word_from_its_end<kArchaic>(position);
-  if (tracing_) trace_activation(position);
-
-  // With an initial consonant a reading does not depend on whether one is required, so it
-  // is settled for both; without one, it fails where one is required.
-  const auto settle = [&](std::uint32_t initial, std::uint32_t bits) {
-    if (initial != 0) {
-      known[0] = bits;
-      known[1] = bits;
-    } else {
-      known[0] = bits;
-      known[1] = Reading::kFailed;
-    }
-    return bits;
-  };
+  if (depth >= kMaxDepth) settle_word_from_its_end<kArchaic>(position + 1);
+  if constexpr (kTrace) trace_activation(position);
 
   const char* const text = line_ + position;
-  const std::array<std::uint8_t, 256>& later = *later_letters_;
-  int matched = 0;
+  const std::uint16_t* const keys = &keys_[position];
   // The archaic table of a part first when archaic letters are on, then the modern one.
+  int matched = 0;
   std::uint32_t initial = 0;
-  if constexpr (kArchaic)
+  if constexpr (kArchaic) {
     initial = archaic_part(JamoTableId::kArchaicInitial, text, case_split_, matched);
-  if (initial == 0)
-    initial = modern_part(kInitialPrefixes, JamoTableId::kInitial, later, text, matched);
+  }
+  if (initial == 0) {
+    initial = modern_part(kInitialPrefixes, JamoTableId::kInitial, keys[0], matched);
+  }
+  // With an initial consonant a reading does not depend on whether one is required, so it
+  // is settled for both; without one, it fails where one is required.
+  const std::uint32_t other = initial != 0 ? Reading::kUnknown : Reading::kFailed;
   int at = 0;
   if (initial != 0) {
     // An initial consonant must be followed by more of the same word.
     at = matched;
-    if (ends_word(text + at, kEndsAfterAt)) return settle(initial, Reading::kFailed);
+    if (ends_word(text + at, kEndsAfterAt)) return settle(known, other, Reading::kFailed);
   } else if (required) {
     known[1] = Reading::kFailed;
     return Reading::kFailed;
   }
 
   std::uint32_t vowel = 0;
-  if constexpr (kArchaic)
+  if constexpr (kArchaic) {
     vowel = archaic_part(JamoTableId::kArchaicVowel, text + at, case_split_, matched);
-  if (vowel == 0)
-    vowel = modern_part(kVowelPrefixes, JamoTableId::kVowel, later, text + at, matched);
-  if (vowel == 0) return settle(initial, Reading::kFailed);
+  }
+  if (vowel == 0) vowel = modern_part(kVowelPrefixes, JamoTableId::kVowel, keys[at], matched);
+  if (vowel == 0) return settle(known, other, Reading::kFailed);
   at += matched;
   // Whatever follows the vowel begins the next syllable, if it can.
-  if (ends_word(text + at, kEndsAfterAt) ||
-      Reading(read_at<kArchaic>(position + at, 0, depth + 1)).is_syllable()) {
-    return settle(initial, Reading::of(at, initial, vowel, 0).bits());
+  if (ends_word(text + at, kEndsAfterAt) || reads_on<kArchaic, kTrace>(position + at, 0, depth)) {
+    return settle(known, other, Reading::of(at, initial, vowel, 0).bits());
   }
 
   // A final consonant, which the rest of the word must then follow with an initial: the
   // archaic finals, the single finals, the double finals, in this order.
-  const auto try_final = [&](std::uint32_t final) {
-    if (final == 0) return false;
-    const int after = at + matched;
-    return ends_word(text + after, kEndsBeforeAt) ||
-           Reading(read_at<kArchaic>(position + after, 1, depth + 1)).is_syllable();
-  };
-  std::uint32_t final = 0;
   if constexpr (kArchaic) {
-    final = archaic_part(JamoTableId::kArchaicFinal, text + at, case_split_, matched);
-    if (try_final(final))
-      return settle(initial, Reading::of(at + matched, initial, vowel, final).bits());
+    const std::uint32_t final =
+        archaic_part(JamoTableId::kArchaicFinal, text + at, case_split_, matched);
+    if (final != 0 && (ends_word(text + at + matched, kEndsBeforeAt) ||
+                       reads_on<kArchaic, kTrace>(position + at + matched, 1, depth))) {
+      return settle(known, other, Reading::of(at + matched, initial, vowel, final).bits());
+    }
   }
-  final = modern_part(kFinalPrefixes, JamoTableId::kFinal, later, text + at, matched);
-  if (try_final(final))
-    return settle(initial, Reading::of(at + matched, initial, vowel, final).bits());
-  final = modern_part(kDoubleFinalPrefixes, JamoTableId::kDoubleFinal, later, text + at, matched);
-  if (try_final(final))
-    return settle(initial, Reading::of(at + matched, initial, vowel, final).bits());
-  return settle(initial, Reading::kFailed);
+  for (const ModernFinals& finals : kModernFinals) {
+    const std::uint8_t entry = (*finals.entries)[keys[at]];
+    if (entry == 0) continue;
+    const int after = at + prefix_matched(entry);
+    if (ends_word(text + after, kEndsBeforeAt) ||
+        reads_on<kArchaic, kTrace>(position + after, 1, depth)) {
+      const std::uint32_t final = code_base(finals.table) + (entry & 31u);
+      return settle(known, other, Reading::of(after, initial, vowel, final).bits());
+    }
+  }
+  return settle(known, other, Reading::kFailed);
 }
 
-// Reads every position of the word after `position` from the word's end backwards, both
-// with and without a required initial: each reading then finds the later ones it depends on
-// already known, and the nested readings stay one level deep. The word ends at the first
-// byte that no spelling holds and that no reading passes over (letters and "@" continue it).
+// Reads every position of the word from `position` on (at least that one), from the word's
+// end backwards: each reading then finds the later ones that it depends on already known.
+// The word ends at the first byte that is neither a letter nor "@": no spelling of a
+// syllable holds another, so no reading passes over it or looks ahead beyond it.
 // These readings are not traced: the trace shows fewer entries, never others.
 template <bool kArchaic>
 void SyllableReader::settle_word_from_its_end(int position) {
@@ -282,16 +325,10 @@ void SyllableReader::settle_word_from_its_end(int position) {
          (is_letter(static_cast<unsigned char>(line_[word_end])) || line_[word_end] == '@')) {
     ++word_end;
   }
-  const bool was_tracing = tracing_;
-  tracing_ = false;
-  for (int at = word_end - 1; at > position; --at) {
-    read_at<kArchaic>(at, 0, 0);
-    read_at<kArchaic>(at, 1, 0);
+  for (int at = word_end; at-- > position;) {
+    read_at<kArchaic, false>(at, 0, 0);
+    read_at<kArchaic, false>(at, 1, 0);
   }
-  tracing_ = was_tracing;
 }
-
-template std::uint32_t SyllableReader::read_at<false>(int, int, int);
-template std::uint32_t SyllableReader::read_at<true>(int, int, int);
 
 }  // namespace zwvx

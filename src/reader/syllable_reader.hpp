@@ -85,8 +85,7 @@ class SyllableReader {
   // scanner's question.
   Reading read(int position) {
     const std::uint32_t known = readings_[2 * position];
-    if (known != Reading::kUnknown) return Reading(known);
-    return Reading(archaic_ ? read_at<true>(position, 0, 0) : read_at<false>(position, 0, 0));
+    return Reading(known != Reading::kUnknown ? known : read_unknown(position, 0));
   }
 
   // The canonical spelling of the syllable at `text`, a position in the current line, or
@@ -110,8 +109,18 @@ class SyllableReader {
   static constexpr std::uint8_t kEndsBeforeAt = 1;  // at_flag 0: "@" ends the run too
   static constexpr std::uint8_t kEndsAfterAt = 2;   // at_flag 1
 
-  template <bool kArchaic>
+  std::uint32_t read_unknown(int position, int required);
+  template <bool kArchaic, bool kTrace>
   std::uint32_t read_at(int position, int required, int depth);
+  // Whether the reading at a later position of the word is a syllable.
+  template <bool kArchaic, bool kTrace>
+  bool reads_on(int position, int required, int depth) {
+    const std::uint32_t known = readings_[2 * position + required];
+    return Reading(known != Reading::kUnknown
+                       ? known
+                       : read_at<kArchaic, kTrace>(position, required, depth + 1))
+        .is_syllable();
+  }
   template <bool kArchaic>
   void settle_word_from_its_end(int position);
   void trace_activation(int position);
@@ -131,11 +140,10 @@ class SyllableReader {
   // computed with (`boundary_key_`, -1 before the first line).
   std::array<std::uint8_t, 256> boundary_{};
   int boundary_key_ = -1;
-  // The letter numbers of the second and third letters of a spelling: folded to lower case
-  // unless case splitting is on.
-  const std::array<std::uint8_t, 256>* later_letters_ = nullptr;
   // Two readings per position of the line, without and with a required initial.
   ZeroedArray<std::uint32_t> readings_;
+  // The prefix key (jamo_matcher.hpp) of the text at every position of the line.
+  ZeroedArray<std::uint16_t> keys_;
   std::array<char, 20> syllable_{};  // the spelling handed to the caller
   std::size_t syllable_length_ = 0;
   std::int16_t syllable_index_ = -1;
