@@ -143,17 +143,6 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   writer_.output_unit(kLineEnd, 1, false, false, true);
 }
 
-const char* LineScanner::scan_word(const char* p) {
-  const Reading reading = reader_.read(static_cast<int>(p - line_));
-  if (reading.is_syllable()) {
-    hand_on_syllable(reading);
-    p += reading.consumed();
-    if (p < end_ && *p == settings_.delimiter) ++p;  // one delimiter is consumed
-    return p;
-  }
-  return scan_letter_run(p);
-}
-
 const char* LineScanner::scan_letter_run(const char* p) {
   // The whole run as one plain unit, or a single character where no run begins.
   const std::size_t size = std::max<std::size_t>(letter_run_at(p), 1);
@@ -161,12 +150,7 @@ const char* LineScanner::scan_letter_run(const char* p) {
   return p + size;
 }
 
-void LineScanner::hand_on_syllable(Reading reading) {
-  const std::int16_t index = reading.syllable_index();
-  if (direct_ && index >= 0) {
-    writer_.write_syllable(index, reading.spelling_length());
-    return;
-  }
+void LineScanner::hand_on_spelled_syllable(Reading reading, std::int16_t index) {
   char spelling[20];
   const std::size_t length = reading.write_spelling(spelling);
   writer_.output_unit(spelling, length, true, true, true, index);

@@ -55,38 +55,42 @@ constexpr std::array<PartSpelling, 256> make_part_spellings() {
 }
 constexpr std::array<PartSpelling, 256> kPartSpellings = make_part_spellings();
 
-// The jamo number (syllable_table.hpp) of every part code, -1 for the archaic ones.
-struct JamoNumbers {
-  std::array<std::int8_t, 256> initial{};
-  std::array<std::int8_t, 256> vowel{};
-  std::array<std::int8_t, 256> final{};
+// What every part code adds to the number of a syllable's combination of jamo
+// (syllable_of_combination), and the length of its spelling. An archaic part adds so much
+// that no number is left that the 2350 could hold; the silent initial, code 0 like an
+// absent final, is added apart.
+struct PartInfo {
+  std::int32_t step = kNoCombination;
+  std::uint8_t length = 0;
+  static constexpr std::int32_t kNoCombination = 1 << 20;
 };
+constexpr std::int32_t kSilentInitialStep = kSilentInitial * 21 * 28;
 
-JamoNumbers make_jamo_numbers() {
-  JamoNumbers numbers;
-  numbers.initial.fill(-1);
-  numbers.vowel.fill(-1);
-  numbers.final.fill(-1);
-  numbers.initial[0] = kSilentInitial;
-  numbers.final[0] = 0;
-  for (int row = 0; row + 1 < static_cast<int>(std::size(kInitialTable)); ++row) {
-    numbers.initial[code_of(JamoTableId::kInitial, row)] =
-        static_cast<std::int8_t>(initial_of_row(row));
+std::array<PartInfo, 256> make_part_info() {
+  std::array<PartInfo, 256> info{};
+  for (int code = 0; code < 256; ++code) {
+    info[code].length = kPartSpellings[code].length;
   }
-  for (int row = 0; row + 1 < static_cast<int>(std::size(kVowelTable)); ++row) {
-    numbers.vowel[code_of(JamoTableId::kVowel, row)] = static_cast<std::int8_t>(vowel_of_row(row));
+  info[0].step = 0;
+  const auto rows = [](const auto& table) { return static_cast<int>(std::size(table)) - 1; };
+  const auto step = [](int number, int weight) {  // a row with no jamo number holds none
+    return number < 0 ? PartInfo::kNoCombination : number * weight;
+  };
+  for (int row = 0; row < rows(kInitialTable); ++row) {
+    info[code_of(JamoTableId::kInitial, row)].step = step(initial_of_row(row), 21 * 28);
   }
-  for (int row = 0; row + 1 < static_cast<int>(std::size(kFinalTable)); ++row) {
-    numbers.final[code_of(JamoTableId::kFinal, row)] =
-        static_cast<std::int8_t>(final_of_row(false, row));
+  for (int row = 0; row < rows(kVowelTable); ++row) {
+    info[code_of(JamoTableId::kVowel, row)].step = step(vowel_of_row(row), 28);
   }
-  for (int row = 0; row + 1 < static_cast<int>(std::size(kDoubleFinalTable)); ++row) {
-    numbers.final[code_of(JamoTableId::kDoubleFinal, row)] =
-        static_cast<std::int8_t>(final_of_row(true, row));
+  for (int row = 0; row < rows(kFinalTable); ++row) {
+    info[code_of(JamoTableId::kFinal, row)].step = step(final_of_row(false, row), 1);
   }
-  return numbers;
+  for (int row = 0; row < rows(kDoubleFinalTable); ++row) {
+    info[code_of(JamoTableId::kDoubleFinal, row)].step = step(final_of_row(true, row), 1);
+  }
+  return info;
 }
-const JamoNumbers kJamoNumbers = make_jamo_numbers();
+const std::array<PartInfo, 256> kPartInfo = make_part_info();
 
 // The number of a letter from 1 to 26 (0 for any other byte), as it stands and folded to
 // lower case, and the prefix key of three such numbers: in 16 bits and branch-free, so that
@@ -141,13 +145,15 @@ inline std::uint32_t archaic_part(JamoTableId table, const char* text, bool case
 }  // namespace
 
 std::int16_t Reading::syllable_index() const {
-  return zwvx::syllable_index(kJamoNumbers.initial[initial()], kJamoNumbers.vowel[vowel()],
-                              kJamoNumbers.final[final()]);
+  const std::int32_t combination = kPartInfo[initial()].step + kPartInfo[vowel()].step +
+                                   kPartInfo[final()].step +
+                                   (initial() == 0 ? kSilentInitialStep : 0);
+  return combination < kCombinationCount ? syllable_of_combination(combination) : std::int16_t{-1};
 }
 
 std::size_t Reading::spelling_length() const {
-  return kPartSpellings[initial()].length + kPartSpellings[vowel()].length +
-         kPartSpellings[final()].length;
+  return std::size_t{kPartInfo[initial()].length} + kPartInfo[vowel()].length +
+         kPartInfo[final()].length;
 }
 
 std::size_t Reading::write_spelling(char* out) const {

@@ -122,8 +122,8 @@ class SyllableReader {
         .is_syllable();
   }
   template <bool kArchaic>
-  void settle_word_from_its_end(int position);
-  void trace_activation(int position);
+  [[gnu::noinline]] void settle_word_from_its_end(int position);
+  [[gnu::noinline]] void trace_activation(int position);
   bool ends_word(const char* text, std::uint8_t kind) const {
     return (boundary_[static_cast<unsigned char>(*text)] & kind) != 0;
   }

@@ -121,7 +121,7 @@ constexpr std::uint32_t kCodePoints[kSyllableCount] = {
 };
 
 constexpr std::uint32_t kFirstSyllable = 0xAC00;  // 가
-constexpr int kCombinations = 19 * 21 * 28;
+constexpr int kCombinations = kCombinationCount;
 
 constexpr JamoParts parts_of(std::uint32_t code_point) {
   const int offset = static_cast<int>(code_point - kFirstSyllable);
@@ -277,6 +277,10 @@ std::int16_t find_syllable(const char* spelling) {
 std::int16_t syllable_index(int initial, int vowel, int final) {
   if (initial < 0 || vowel < 0 || final < 0) return -1;
   return kCombinationIndex[(initial * 21 + vowel) * 28 + final];
+}
+
+std::int16_t syllable_of_combination(int combination) {
+  return kCombinationIndex[combination];
 }
 
 int initial_of_row(int row) {

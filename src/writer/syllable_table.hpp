@@ -36,6 +36,11 @@ JamoParts jamo_parts(std::int16_t index);
 // The syllable index of a combination of jamo by those numbers, or -1.
 std::int16_t syllable_index(int initial, int vowel, int final);
 
+// The same by the combination's number, (initial * 21 + vowel) * 28 + final, which must be
+// below kCombinationCount.
+inline constexpr int kCombinationCount = 19 * 21 * 28;
+std::int16_t syllable_of_combination(int combination);
+
 // The jamo number of a row (from 0) of the initial, vowel, final or double final table, so
 // that what the syllable reader reads is known by number too.
 int initial_of_row(int row);
