@@ -55,6 +55,12 @@ class OutputBuffer {
     return capacity_ >= size;
   }
 
+  // The free room after reserve: the caller writes up to the reserved size there, then
+  // commits what it wrote. Writing through a local pointer, rather than one byte after
+  // another through put, lets the compiler keep the caller's state in registers.
+  char* room() { return data_.get() + used_; }
+  void commit(std::size_t size) { used_ += size; }
+
   // Appends without a check; the room must have been reserved.
   void put(char c) { data_[used_++] = c; }
   void put(std::string_view text) {

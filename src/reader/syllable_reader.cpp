@@ -125,11 +125,12 @@ struct ModernFinals {
 constexpr ModernFinals kModernFinals[] = {{&kFinalPrefixes, JamoTableId::kFinal},
                                           {&kDoubleFinalPrefixes, JamoTableId::kDoubleFinal}};
 
-// Stores a reading found at a position for the kind asked, and `other` (unless unknown) for
-// the other kind.
-inline std::uint32_t settle(std::uint32_t* known, std::uint32_t other, std::uint32_t bits) {
+// Stores a reading found at a position, with and without a required initial. With an
+// initial consonant a reading does not depend on whether one is required; without one, it
+// fails where one is required.
+inline std::uint32_t settle(std::uint32_t* known, std::uint32_t initial, std::uint32_t bits) {
   known[0] = bits;
-  known[1] = other == Reading::kUnknown ? bits : other;
+  known[1] = initial != 0 ? bits : Reading::kFailed;
   return bits;
 }
 
@@ -251,12 +252,16 @@ std::uint32_t SyllableReader::read_unknown(int position, int required) {
 }
 
 // The documented look-ahead, remembering every result, with `kTrace` tracing every reading
-// it makes. `depth` counts the nested readings on the machine's stack. The line's NUL is a
-// boundary and matches no spelling, so the end of the line needs no test of its own.
+// it makes; the reading at `position` must not be known yet. `depth` counts the nested
+// readings on the machine's stack. The line's NUL is a boundary and matches no spelling, so
+// the end of the line needs no test of its own.
+//
+// This first half, up to the vowel, is inlined where a look-ahead begins: most look-aheads
+// end in it, at a consonant that no vowel follows.
 template <bool kArchaic, bool kTrace>
-std::uint32_t SyllableReader::read_at(int position, int required, int depth) {
+inline std::uint32_t SyllableReader::read_at(int position, int required, int depth) {
   std::uint32_t* const known = &readings_[2 * position];
-  if (known[required] != Reading::kUnknown) return known[required];
+  assert(known[required] == Reading::kUnknown);
   if (depth >= kMaxDepth) settle_word_from_its_end<kArchaic>(position + 1);
   if constexpr (kTrace) trace_activation(position);
 
@@ -273,12 +278,11 @@ std::uint32_t SyllableReader::read_at(int position, int required, int depth) {
   }
   // With an initial consonant a reading does not depend on whether one is required, so it
   // is settled for both; without one, it fails where one is required.
-  const std::uint32_t other = initial != 0 ? Reading::kUnknown : Reading::kFailed;
   int at = 0;
   if (initial != 0) {
     // An initial consonant must be followed by more of the same word.
     at = matched;
-    if (ends_word(text + at, kEndsAfterAt)) return settle(known, other, Reading::kFailed);
+    if (ends_word(text + at, kEndsAfterAt)) return settle(known, initial, Reading::kFailed);
   } else if (required) {
     known[1] = Reading::kFailed;
     return Reading::kFailed;
@@ -289,34 +293,44 @@ std::uint32_t SyllableReader::read_at(int position, int required, int depth) {
     vowel = archaic_part(JamoTableId::kArchaicVowel, text + at, case_split_, matched);
   }
   if (vowel == 0) vowel = modern_part(kVowelPrefixes, JamoTableId::kVowel, keys[at], matched);
-  if (vowel == 0) return settle(known, other, Reading::kFailed);
-  at += matched;
+  if (vowel == 0) return settle(known, initial, Reading::kFailed);
+  return read_after_vowel<kArchaic, kTrace>(position, initial, vowel, at + matched, depth);
+}
+
+// The second half: what follows the vowel, which ends `at` bytes after `position`.
+template <bool kArchaic, bool kTrace>
+std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initial,
+                                               std::uint32_t vowel, int at, int depth) {
+  std::uint32_t* const known = &readings_[2 * position];
+  const char* const text = line_ + position;
   // Whatever follows the vowel begins the next syllable, if it can.
   if (ends_word(text + at, kEndsAfterAt) || reads_on<kArchaic, kTrace>(position + at, 0, depth)) {
-    return settle(known, other, Reading::of(at, initial, vowel, 0).bits());
+    return settle(known, initial, Reading::of(at, initial, vowel, 0).bits());
   }
 
   // A final consonant, which the rest of the word must then follow with an initial: the
   // archaic finals, the single finals, the double finals, in this order.
   if constexpr (kArchaic) {
+    int matched = 0;
     const std::uint32_t final =
         archaic_part(JamoTableId::kArchaicFinal, text + at, case_split_, matched);
     if (final != 0 && (ends_word(text + at + matched, kEndsBeforeAt) ||
                        reads_on<kArchaic, kTrace>(position + at + matched, 1, depth))) {
-      return settle(known, other, Reading::of(at + matched, initial, vowel, final).bits());
+      return settle(known, initial, Reading::of(at + matched, initial, vowel, final).bits());
     }
   }
+  const std::uint16_t key = keys_[position + at];
   for (const ModernFinals& finals : kModernFinals) {
-    const std::uint8_t entry = (*finals.entries)[keys[at]];
+    const std::uint8_t entry = (*finals.entries)[key];
     if (entry == 0) continue;
     const int after = at + prefix_matched(entry);
     if (ends_word(text + after, kEndsBeforeAt) ||
         reads_on<kArchaic, kTrace>(position + after, 1, depth)) {
       const std::uint32_t final = code_base(finals.table) + (entry & 31u);
-      return settle(known, other, Reading::of(after, initial, vowel, final).bits());
+      return settle(known, initial, Reading::of(after, initial, vowel, final).bits());
     }
   }
-  return settle(known, other, Reading::kFailed);
+  return settle(known, initial, Reading::kFailed);
 }
 
 // Reads every position of the word from `position` on (at least that one), from the word's
@@ -332,8 +346,7 @@ void SyllableReader::settle_word_from_its_end(int position) {
     ++word_end;
   }
   for (int at = word_end; at-- > position;) {
-    read_at<kArchaic, false>(at, 0, 0);
-    read_at<kArchaic, false>(at, 1, 0);
+    if (readings_[2 * at] == Reading::kUnknown) read_at<kArchaic, false>(at, 0, 0);
   }
 }
 

@@ -112,6 +112,9 @@ class SyllableReader {
   std::uint32_t read_unknown(int position, int required);
   template <bool kArchaic, bool kTrace>
   std::uint32_t read_at(int position, int required, int depth);
+  template <bool kArchaic, bool kTrace>
+  std::uint32_t read_after_vowel(int position, std::uint32_t initial, std::uint32_t vowel, int at,
+                                 int depth);
   // Whether the reading at a later position of the word is a syllable.
   template <bool kArchaic, bool kTrace>
   bool reads_on(int position, int required, int depth) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/output_buffer.hpp"
@@ -43,34 +44,44 @@ class OutputWriter {
 
   // A syllable of the table (`index` 0 to 2349), whose ZW spelling is `length` bytes long.
   void write_syllable(std::int16_t index, std::size_t length) {
-    out_.reserve(kMostMarks + 8);
     const std::size_t vx_length = vx_spelling_length(index);
+    const bool open = in_bracket_ != 0;
+    std::size_t column = out_column_;
+    out_.reserve(kMostMarks + 8);
+    char* const out = out_.room();
+    std::size_t marks = 1;
     // The width test measures the ZW spelling; the column then counts the VX one.
-    if (out_column_ + length + 1 > kLineWidth) {
-      out_.put(in_bracket_ ? std::string_view("]\\\n[") : std::string_view("\\\n["));
-      out_column_ = static_cast<std::uint16_t>(vx_length + 1);
+    if (column + length + 1 > kLineWidth) {
+      // A line break, after closing the bracket when one is open: "]\\\n[" or "\\\n[".
+      std::memcpy(out, open ? "]\\\n[" : "\\\n[", 4);
+      marks = open ? 4 : 3;
+      column = 0;
     } else {
-      out_.put(in_bracket_ ? '-' : '[');
-      out_column_ = static_cast<std::uint16_t>(out_column_ + vx_length + 1);
+      out[0] = open ? '-' : '[';
     }
-    out_.put_prefix(vx_spelling_bytes(index), vx_length);
+    std::memcpy(out + marks, vx_spelling_bytes(index), 8);
+    out_.commit(marks + vx_length);
+    out_column_ = static_cast<std::uint16_t>(column + vx_length + 1);
     in_bracket_ = 1;
   }
 
   // One byte of plain text, not a line feed.
   void write_plain_byte(char c) {
+    const bool open = in_bracket_ != 0;
+    std::size_t column = out_column_ + (open ? 1 : 0);
     out_.reserve(kMostMarks + 1);
-    if (in_bracket_) {
-      out_.put(']');
-      ++out_column_;
-      in_bracket_ = 0;
+    char* out = out_.room();
+    char* const start = out;
+    if (open) *out++ = ']';
+    if (column + 1 > kLineWidth) {
+      *out++ = '\\';
+      *out++ = '\n';
+      column = 0;
     }
-    if (out_column_ + 1 > kLineWidth) {
-      out_.put("\\\n");
-      out_column_ = 0;
-    }
-    out_.put(c);
-    ++out_column_;
+    *out++ = c;
+    out_.commit(static_cast<std::size_t>(out - start));
+    out_column_ = static_cast<std::uint16_t>(column + 1);
+    in_bracket_ = 0;
   }
 
   bool in_bracket() const { return in_bracket_ != 0; }
