@@ -120,25 +120,39 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   update_byte_kinds();
   direct_ = writer_.writes_directly();
 
+  // The short ways keep what they read of the scanner's state in locals: every byte the
+  // writer stores might otherwise be taken to change it.
+  const char* const end = end_;
+  const char delimiter = settings_.delimiter;
+  const bool direct = direct_;
+  const ByteKinds* kinds = settings_.zw_active ? &inside_kinds_ : &outside_kinds_;
   const char* p = line;
-  while (p < end_) {
-    const ByteKinds& kinds = settings_.zw_active ? inside_kinds_ : outside_kinds_;
-    switch (kinds[static_cast<unsigned char>(*p)]) {
-      case kPlainByte:
-        if (direct_) {
-          writer_.write_plain_byte(*p);
-        } else {
-          hand_on_plain(p, 1);
+  while (p < end) {
+    const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
+    if (kind == kWord) {
+      const Reading reading = reader_.read(static_cast<int>(p - line));
+      if (direct && reading.is_syllable()) {
+        const std::int16_t index = reading.syllable_index();
+        if (index >= 0) {
+          writer_.write_syllable(index, reading.spelling_length());
+          p += reading.consumed();
+          if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
+          continue;
         }
-        ++p;
-        break;
-      case kWord:
-        p = scan_word(p);
-        break;
-      default:
-        p = scan_rules(p);
-        break;
+      }
+      p = scan_word(p);
+      continue;
     }
+    if (kind == kPlainByte && direct) {
+      writer_.write_plain_byte(*p++);
+      continue;
+    }
+    if (kind == kPlainByte) {
+      hand_on_plain(p++, 1);
+      continue;
+    }
+    p = scan_rules(p);
+    kinds = settings_.zw_active ? &inside_kinds_ : &outside_kinds_;
   }
   writer_.output_unit(kLineEnd, 1, false, false, true);
 }
