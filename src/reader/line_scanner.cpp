@@ -130,6 +130,21 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   while (p < end) {
     const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
     if (kind == kWord) {
+      // Most words read forwards: their syllables follow one another while no other rule
+      // applies at the next one.
+      Reading* const syllables = word_.data();
+      const int count =
+          reader_.read_word(static_cast<int>(p - line), syllables, static_cast<int>(word_.size()));
+      if (count > 0) {
+        for (int i = 0;;) {
+          const Reading reading = syllables[i];
+          hand_on_syllable(reading);
+          p += reading.consumed();
+          if (++i == count || (*kinds)[static_cast<unsigned char>(*p)] != kWord) break;
+        }
+        if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
+        continue;
+      }
       const Reading reading = reader_.read(static_cast<int>(p - line));
       if (direct && reading.is_syllable()) {
         const std::int16_t index = reading.syllable_index();

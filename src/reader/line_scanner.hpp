@@ -74,6 +74,14 @@ class LineScanner {
   // The letter run at `p` as one plain unit, or the single character where none begins.
   const char* scan_letter_run(const char* p);
   void hand_on_spelled_syllable(Reading reading, std::int16_t index);
+  void hand_on_syllable(Reading reading) {
+    const std::int16_t index = reading.syllable_index();
+    if (direct_ && index >= 0) {
+      writer_.write_syllable(index, reading.spelling_length());
+    } else {
+      hand_on_spelled_syllable(reading, index);
+    }
+  }
   void hand_on_plain(const char* unit, std::size_t size) {
     writer_.output_unit(unit, size, false, false, true);
   }
@@ -97,6 +105,8 @@ class LineScanner {
   ByteKinds outside_kinds_{};
   std::uint64_t kinds_key_ = ~std::uint64_t{0};
   bool direct_ = false;  // the writer's short ways may be taken
+  // The syllables of a word read at once; a longer word is read syllable by syllable.
+  std::array<Reading, 32> word_{};
 
   // The current line.
   const char* line_ = nullptr;

@@ -333,6 +333,65 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
   return settle(known, initial, Reading::kFailed);
 }
 
+int SyllableReader::read_word(int position, Reading* out, int capacity) {
+  if (archaic_ || tracing_) return 0;
+  const char* const line = line_;
+  const std::uint16_t* const keys = keys_.get();
+  // The first half of the reading at `at`: false when it fails there.
+  std::uint32_t initial = 0;
+  std::uint32_t vowel = 0;
+  int vowel_end = 0;
+  const auto first_half = [&](int at, bool required) {
+    int matched = 0;
+    initial = modern_part(kInitialPrefixes, JamoTableId::kInitial, keys[at], matched);
+    int end = at;
+    if (initial != 0) {
+      end += matched;
+      if (ends_word(line + end, kEndsAfterAt)) return false;
+    } else if (required) {
+      return false;
+    }
+    vowel = modern_part(kVowelPrefixes, JamoTableId::kVowel, keys[end], matched);
+    vowel_end = end + matched;
+    return vowel != 0;
+  };
+
+  if (!first_half(position, false)) return 0;
+  int count = 0;
+  int start = position;
+  for (;;) {
+    if (count == capacity) return 0;
+    const std::uint32_t syllable_initial = initial;
+    const std::uint32_t syllable_vowel = vowel;
+    const int at = vowel_end;
+    // The next syllable at once, or the word ends after the vowel.
+    const bool ends = ends_word(line + at, kEndsAfterAt);
+    if (ends || first_half(at, false)) {
+      out[count++] = Reading::of(at - start, syllable_initial, syllable_vowel, 0);
+      if (ends) return count;
+      start = at;
+      continue;
+    }
+    // A final, then the word ends or the next syllable has an initial.
+    int next = -1;
+    for (const ModernFinals& finals : kModernFinals) {
+      const std::uint8_t entry = (*finals.entries)[keys[at]];
+      if (entry == 0) continue;
+      const int after = at + prefix_matched(entry);
+      const bool final_ends = ends_word(line + after, kEndsBeforeAt);
+      if (final_ends || first_half(after, true)) {
+        const std::uint32_t final = code_base(finals.table) + (entry & 31u);
+        out[count++] = Reading::of(after - start, syllable_initial, syllable_vowel, final);
+        if (final_ends) return count;
+        next = after;
+        break;
+      }
+    }
+    if (next < 0) return 0;  // the look-ahead would go back
+    start = next;
+  }
+}
+
 // Reads every position of the word from `position` on (at least that one), from the word's
 // end backwards: each reading then finds the later ones that it depends on already known.
 // The word ends at the first byte that is neither a letter nor "@": no spelling of a

@@ -88,6 +88,18 @@ class SyllableReader {
     return Reading(known != Reading::kUnknown ? known : read_unknown(position, 0));
   }
 
+  // The readings of the syllables of the word from `position` on, as successive calls of
+  // read() would give them, into `out` (room for `capacity`): their number, or 0 when the
+  // word does not read that way quickly. Then read() tells what the word holds.
+  //
+  // The word is read forwards, taking each try of the look-ahead as soon as the first half
+  // of the reading it needs (an initial and a vowel) passes. A try whose first half fails
+  // fails, so when the word then ends after a syllable, every try taken is the one the
+  // look-ahead takes. A reading that fails later would need the look-ahead's way back; the
+  // word is left to read() then, as it is when it holds more than `capacity` syllables, or
+  // when archaic letters are on or the readings are traced.
+  int read_word(int position, Reading* out, int capacity);
+
   // The canonical spelling of the syllable at `text`, a position in the current line, or
   // null. `remaining` must be the number of bytes from `text` to the end of the line. On
   // success `consumed` is the number of text bytes the syllable takes and `vowel_found` is
