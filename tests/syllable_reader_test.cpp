@@ -359,5 +359,91 @@ TEST(ReadSyllable, AgreesWithTheRecursiveProcedureOnGeneratedWords) {
   EXPECT_GT(compared, 100000);
 }
 
+// A word read forwards at once must give what successive readings give, syllable after
+// syllable, wherever it gives anything; random words of modern spellings are read both
+// ways, from every position.
+TEST(ReadWord, GivesTheSuccessiveReadings) {
+  std::vector<std::string> pieces;
+  for (const JamoRecord* table : {kInitialTable, kVowelTable, kFinalTable, kDoubleFinalTable}) {
+    for (const JamoRecord* r = table; r->canonical != nullptr; ++r) {
+      pieces.push_back(r->canonical);
+      for (const char* a : r->alternates) {
+        if (a != nullptr) pieces.push_back(a);
+      }
+    }
+  }
+  for (const char* extra : {"-", "@", "x", " ", "A", "K", "Ng"}) pieces.push_back(extra);
+
+  std::mt19937 random(4711);
+  int read_at_once = 0;
+  int left_to_read = 0;
+  for (int round = 0; round < 4000; ++round) {
+    Settings settings;
+    settings.case_split = random() % 4 != 0;
+    const char delimiters[] = {'-', '-', 'k', 'a', ' '};
+    settings.delimiter = delimiters[random() % sizeof delimiters];
+    std::string word;
+    const int count = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < count; ++i) word += pieces[random() % pieces.size()];
+
+    ReaderFixture fixture(settings);
+    reference::Reader slow(settings);
+    for (int p = 0; p < static_cast<int>(word.size()); ++p) {
+      fixture.reader.begin_line(word.c_str(), word.size());
+      const int capacity = 1 + static_cast<int>(random() % 6);
+      std::vector<Reading> syllables(static_cast<std::size_t>(capacity));
+      const int n = fixture.reader.read_word(p, syllables.data(), capacity);
+      ASSERT_GE(n, 0);
+      ASSERT_LE(n, capacity);
+      if (n == 0) {
+        ++left_to_read;
+        continue;
+      }
+      ++read_at_once;
+      int at = p;
+      for (int i = 0; i < n; ++i) {
+        int consumed = 0;
+        int vowel_found = 0;
+        const char* expected = slow.read_syllable(
+            word.c_str() + at, static_cast<int>(word.size()) - at, consumed, vowel_found, false);
+        ASSERT_NE(expected, nullptr) << "'" << word << "' from " << p << ", syllable " << i;
+        char spelling[20];
+        syllables[static_cast<std::size_t>(i)].write_spelling(spelling);
+        ASSERT_STREQ(spelling, expected) << "'" << word << "' from " << p << ", syllable " << i;
+        ASSERT_EQ(syllables[static_cast<std::size_t>(i)].consumed(), consumed)
+            << "'" << word << "' from " << p << ", syllable " << i;
+        at += consumed;
+      }
+      // The word ends after its last syllable: nothing more is read there ("@" may follow
+      // a final, not a vowel).
+      const bool after_final = syllables[static_cast<std::size_t>(n - 1)].final() != 0;
+      ASSERT_TRUE(is_boundary(word.c_str() + at, settings, settings.case_split != 0, !after_final))
+          << "'" << word << "' from " << p;
+    }
+  }
+  // Both ways are taken often, so both are checked.
+  EXPECT_GT(read_at_once, 5000);
+  EXPECT_GT(left_to_read, 5000);
+}
+
+TEST(ReadWord, LeavesArchaicLettersAndTracesToReadSyllable) {
+  const std::string word = "hangug";
+  Reading syllables[4];
+  {
+    ReaderFixture fixture;
+    fixture.reader.begin_line(word.c_str(), word.size());
+    EXPECT_EQ(fixture.reader.read_word(0, syllables, 4), 2);
+  }
+  Settings archaic = ReaderFixture::default_settings();
+  archaic.archaic_letters = 1;
+  ReaderFixture with_archaic(archaic);
+  with_archaic.reader.begin_line(word.c_str(), word.size());
+  EXPECT_EQ(with_archaic.reader.read_word(0, syllables, 4), 0);
+  ReaderFixture traced;
+  traced.debug.debug5 = 1;
+  traced.reader.begin_line(word.c_str(), word.size());
+  EXPECT_EQ(traced.reader.read_word(0, syllables, 4), 0);
+}
+
 }  // namespace
 }  // namespace zwvx
