@@ -36,8 +36,9 @@ constexpr LoneJamoText kLoneJamoTexts[] = {
 }  // namespace
 
 const char* lone_jamo_text(const char* spelling) {
+  // The first bytes are compared before the whole keys: few keys share one.
   for (const LoneJamoText* entry = kLoneJamoTexts; entry->key != nullptr; ++entry) {
-    if (std::strcmp(entry->key, spelling) == 0) return entry->text;
+    if (entry->key[0] == spelling[0] && std::strcmp(entry->key, spelling) == 0) return entry->text;
   }
   return nullptr;
 }
