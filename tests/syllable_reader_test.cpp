@@ -426,6 +426,26 @@ TEST(ReadWord, GivesTheSuccessiveReadings) {
   EXPECT_GT(left_to_read, 5000);
 }
 
+// What a word read forwards gives is remembered, so the word is not read again from any of
+// its syllables; a word that read() has begun is left to it.
+TEST(ReadWord, ReadsNoWordTwice) {
+  const std::string line = "hangug kakakax";
+  ReaderFixture fixture;
+  fixture.reader.begin_line(line.c_str(), line.size());
+  Reading syllables[8];
+  ASSERT_EQ(fixture.reader.read_word(0, syllables, 8), 2);
+  EXPECT_EQ(fixture.reader.read_word(3, syllables, 8), 0);
+  char spelling[20];
+  fixture.reader.read(3).write_spelling(spelling);
+  EXPECT_STREQ(spelling, "kuk");
+  EXPECT_EQ(fixture.reader.read(3).consumed(), 3);
+
+  // The look-ahead fails only at the "x": read() reads the word, and knows it from then on.
+  EXPECT_EQ(fixture.reader.read_word(7, syllables, 8), 0);
+  EXPECT_FALSE(fixture.reader.read(7).is_syllable());
+  EXPECT_EQ(fixture.reader.read_word(9, syllables, 8), 0);
+}
+
 TEST(ReadWord, LeavesArchaicLettersAndTracesToReadSyllable) {
   const std::string word = "hangug";
   Reading syllables[4];
