@@ -426,24 +426,23 @@ TEST(ReadWord, GivesTheSuccessiveReadings) {
   EXPECT_GT(left_to_read, 5000);
 }
 
-// What a word read forwards gives is remembered, so the word is not read again from any of
-// its syllables; a word that read() has begun is left to it.
-TEST(ReadWord, ReadsNoWordTwice) {
+// A word that read() has read is left to it: it knows the readings from any syllable on.
+TEST(ReadWord, LeavesAWordThatReadSyllableKnows) {
   const std::string line = "hangug kakakax";
   ReaderFixture fixture;
   fixture.reader.begin_line(line.c_str(), line.size());
   Reading syllables[8];
-  ASSERT_EQ(fixture.reader.read_word(0, syllables, 8), 2);
+  ASSERT_EQ(fixture.reader.read_word(3, syllables, 8), 1);
+  ASSERT_TRUE(fixture.reader.read(0).is_syllable());  // reads "gug" at 3 on the way
+  EXPECT_EQ(fixture.reader.read_word(0, syllables, 8), 0);
   EXPECT_EQ(fixture.reader.read_word(3, syllables, 8), 0);
   char spelling[20];
   fixture.reader.read(3).write_spelling(spelling);
   EXPECT_STREQ(spelling, "kuk");
-  EXPECT_EQ(fixture.reader.read(3).consumed(), 3);
 
-  // The look-ahead fails only at the "x": read() reads the word, and knows it from then on.
-  EXPECT_EQ(fixture.reader.read_word(7, syllables, 8), 0);
-  EXPECT_FALSE(fixture.reader.read(7).is_syllable());
-  EXPECT_EQ(fixture.reader.read_word(9, syllables, 8), 0);
+  // A word longer than the room for its syllables is left to read() too.
+  EXPECT_EQ(fixture.reader.read_word(7, syllables, 2), 0);
+  EXPECT_FALSE(fixture.reader.read(7).is_syllable());  // the "x" fails it
 }
 
 TEST(ReadWord, LeavesArchaicLettersAndTracesToReadSyllable) {

@@ -333,15 +333,6 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
   return settle(known, initial, Reading::kFailed);
 }
 
-// Remembers the readings of a word read forwards, as read() would have settled them.
-int SyllableReader::remember_word(int position, const Reading* syllables, int count) {
-  for (int i = 0; i < count; ++i) {
-    settle(&readings_[2 * position], syllables[i].initial(), syllables[i].bits());
-    position += syllables[i].consumed();
-  }
-  return count;
-}
-
 int SyllableReader::read_word(int position, Reading* out, int capacity) {
   // A word that read() has begun to read is left to it: it knows the word's readings.
   if (archaic_ || tracing_ || readings_[2 * position] != Reading::kUnknown) return 0;
@@ -378,7 +369,7 @@ int SyllableReader::read_word(int position, Reading* out, int capacity) {
     const bool ends = ends_word(line + at, kEndsAfterAt);
     if (ends || first_half(at, false)) {
       out[count++] = Reading::of(at - start, syllable_initial, syllable_vowel, 0);
-      if (ends) return remember_word(position, out, count);
+      if (ends) return count;
       start = at;
       continue;
     }
@@ -392,7 +383,7 @@ int SyllableReader::read_word(int position, Reading* out, int capacity) {
       if (final_ends || first_half(after, true)) {
         const std::uint32_t final = code_base(finals.table) + (entry & 31u);
         out[count++] = Reading::of(after - start, syllable_initial, syllable_vowel, final);
-        if (final_ends) return remember_word(position, out, count);
+        if (final_ends) return count;
         next = after;
         break;
       }

@@ -98,8 +98,7 @@ class SyllableReader {
   // look-ahead takes. A reading that fails later would need the look-ahead's way back; the
   // word is left to read() then, as it is when it holds more than `capacity` syllables, when
   // read() has already read at `position`, or when archaic letters are on or the readings
-  // are traced. The readings are remembered as read() would remember them, so no word is
-  // read forwards more than once.
+  // are traced. So a word that read() has read is not read forwards again.
   int read_word(int position, Reading* out, int capacity);
 
   // The canonical spelling of the syllable at `text`, a position in the current line, or
@@ -124,7 +123,6 @@ class SyllableReader {
   static constexpr std::uint8_t kEndsAfterAt = 2;   // at_flag 1
 
   std::uint32_t read_unknown(int position, int required);
-  int remember_word(int position, const Reading* syllables, int count);
   template <bool kArchaic, bool kTrace>
   std::uint32_t read_at(int position, int required, int depth);
   template <bool kArchaic, bool kTrace>
