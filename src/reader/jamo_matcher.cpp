@@ -141,6 +141,9 @@ constexpr int letter_number(unsigned char c) {
   return c >= 'a' && c <= 'z' ? c - 'a' + 1 : 0;
 }
 
+// A table in one level, with an entry for every three letter numbers in base 27.
+using PrefixEntries = std::array<std::uint8_t, 27 * 27 * 27>;
+
 // Filled from the last spelling in priority order to the first, so that the first-hit
 // spelling is the one left in every entry.
 template <std::size_t N>
@@ -182,9 +185,7 @@ constexpr std::array<std::uint8_t, 256> make_letter_numbers(bool fold) {
 }
 
 template <std::size_t N>
-JamoMatch look_up(const PrefixEntries& entries, const JamoRecord (&table)[N], const char* text,
-                  bool case_split) {
-  const std::uint8_t entry = prefix_entry(entries, text, case_split);
+JamoMatch look_up(const JamoRecord (&table)[N], std::uint8_t entry) {
   if (entry == 0) return {};
   const int row = prefix_row(entry);
   const char* canonical = table[row].canonical;
@@ -192,47 +193,79 @@ JamoMatch look_up(const PrefixEntries& entries, const JamoRecord (&table)[N], co
           static_cast<std::uint8_t>(prefix_matched(entry)), static_cast<std::uint8_t>(row)};
 }
 
-}  // namespace
-
-constexpr PrefixEntries kInitialPrefixes = make_prefix_entries(kInitialTable);
-constexpr PrefixEntries kVowelPrefixes = make_prefix_entries(kVowelTable);
-constexpr PrefixEntries kFinalPrefixes = make_prefix_entries(kFinalTable);
-constexpr PrefixEntries kDoubleFinalPrefixes = make_prefix_entries(kDoubleFinalTable);
-
-namespace {
-// What lets a key be taken from any three bytes (prefix_key): a key without a first letter
-// has no entry, and after a second number 0 the third does not change the entry.
-constexpr bool takes_any_third(const PrefixEntries& entries) {
-  for (int third = 0; third < 27; ++third) {
-    for (int first = 0; first < 27; ++first) {
-      for (int second = 0; second < 27; ++second) {
-        if (first == 0 && entries[prefix_key(first, second, third)] != 0) return false;
-      }
-      if (entries[prefix_key(first, 0, third)] != entries[prefix_key(first, 0, 0)]) return false;
-    }
+// Whether the entries of the pair of first letters differ by the third letter.
+constexpr bool needs_third(const PrefixEntries& entries, int pair) {
+  for (int third = 1; third < 27; ++third) {
+    if (entries[pair * 27 + third] != entries[pair * 27]) return true;
   }
-  return true;
+  return false;
 }
-static_assert(takes_any_third(kInitialPrefixes) && takes_any_third(kVowelPrefixes) &&
-              takes_any_third(kFinalPrefixes) && takes_any_third(kDoubleFinalPrefixes));
+
+// The checks that let a key be taken past a non-letter (prefix_key).
+constexpr const PrefixEntries& checked(const PrefixEntries& entries) {
+  for (int pair = 0; pair < kPrefixPairs; ++pair) {
+    if (pair < 27 && entries[pair * 27] != 0) throw "a key without a first letter has an entry";
+    if (pair % 27 == 0 && needs_third(entries, pair)) throw "a single letter needs a third";
+  }
+  return entries;
+}
+
+constexpr PairTable make_pair_table(const PrefixEntries& entries) {
+  checked(entries);
+  PairTable table{};
+  for (int pair = 0; pair < kPrefixPairs; ++pair) {
+    if (needs_third(entries, pair)) throw "a table by pairs has a spelling of three letters";
+    table[pair] = entries[pair * 27];
+  }
+  return table;
+}
+
+constexpr ThirdLetterTable make_third_letter_table(const PrefixEntries& entries) {
+  checked(entries);
+  ThirdLetterTable table{};
+  std::size_t rows = 1;
+  for (int pair = 0; pair < kPrefixPairs; ++pair) {
+    const std::uint8_t entry = entries[pair * 27];
+    table.by_pair[pair] = entry;
+    if (!needs_third(entries, pair)) continue;
+    if (rows == table.by_third.size()) throw "too many pairs that a third letter extends";
+    for (int third = 1; third < 27; ++third) {
+      const std::uint8_t extended = entries[pair * 27 + third];
+      // What matches without the third letter matches with it, so an entry of the pair's
+      // is never lost.
+      if (entry != 0 && extended == 0) throw "a third letter loses a match";
+      if (extended != entry) table.by_third[rows][third] = extended;
+    }
+    table.by_pair[pair] = static_cast<std::uint16_t>(entry | rows++ << 8);
+  }
+  return table;
+}
+
 }  // namespace
+
+constexpr PairTable kInitialPrefixes = make_pair_table(make_prefix_entries(kInitialTable));
+constexpr ThirdLetterTable kVowelPrefixes =
+    make_third_letter_table(make_prefix_entries(kVowelTable));
+constexpr PairTable kFinalPrefixes = make_pair_table(make_prefix_entries(kFinalTable));
+constexpr ThirdLetterTable kDoubleFinalPrefixes =
+    make_third_letter_table(make_prefix_entries(kDoubleFinalTable));
 constexpr std::array<std::uint8_t, 256> kLetterNumber = make_letter_numbers(false);
 constexpr std::array<std::uint8_t, 256> kFoldedLetterNumber = make_letter_numbers(true);
 
 JamoMatch find_jamo(const char* text, JamoTableId table, bool case_split) {
   switch (table) {
     case JamoTableId::kInitial:
-      return look_up(kInitialPrefixes, kInitialTable, text, case_split);
+      return look_up(kInitialTable, prefix_entry(kInitialPrefixes, text, case_split));
     case JamoTableId::kArchaicInitial:
       return walk(kArchaicInitialTrie, text, case_split);
     case JamoTableId::kVowel:
-      return look_up(kVowelPrefixes, kVowelTable, text, case_split);
+      return look_up(kVowelTable, prefix_entry(kVowelPrefixes, text, case_split));
     case JamoTableId::kArchaicVowel:
       return walk(kArchaicVowelTrie, text, case_split);
     case JamoTableId::kFinal:
-      return look_up(kFinalPrefixes, kFinalTable, text, case_split);
+      return look_up(kFinalTable, prefix_entry(kFinalPrefixes, text, case_split));
     case JamoTableId::kDoubleFinal:
-      return look_up(kDoubleFinalPrefixes, kDoubleFinalTable, text, case_split);
+      return look_up(kDoubleFinalTable, prefix_entry(kDoubleFinalPrefixes, text, case_split));
     case JamoTableId::kArchaicFinal:
       return walk(kArchaicFinalTrie, text, case_split);
     case JamoTableId::kLoneJamo:

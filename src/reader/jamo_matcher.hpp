@@ -29,32 +29,53 @@ struct JamoMatch {
 
 // The four modern tables of the syllable reader (initial, vowel, final, double final) are
 // looked up by the first three letters of the text, which decide the first hit since none
-// of their spellings is longer. A key is the three letters' numbers (1 to 26, 0 for any
-// other byte and for everything after it) in base 27. An entry is 0 for no match, else the
-// winning row + 1 in its low five bits and the number of letters matched above them.
-inline constexpr int kPrefixKeys = 27 * 27 * 27;
-using PrefixEntries = std::array<std::uint8_t, kPrefixKeys>;
-extern const PrefixEntries kInitialPrefixes;
-extern const PrefixEntries kVowelPrefixes;
-extern const PrefixEntries kFinalPrefixes;
-extern const PrefixEntries kDoubleFinalPrefixes;
+// of their spellings is longer. A letter's number is 1 to 26, 0 for any other byte and for
+// everything after one. A key holds the numbers of the first two letters in base 27 above
+// five bits, and the third's below them. An entry is 0 for no match, else the winning row
+// + 1 in its low five bits and the number of letters matched above them.
+//
+// The tables are small, so that they stay in the cache. No initial and no single final is
+// spelled with three letters: their tables have an entry per pair of first letters. The
+// vowels and the double finals have one too, and for the few pairs that a third letter can
+// extend, a row of the entries it makes.
+inline constexpr int kPrefixPairs = 27 * 27;
+using PairTable = std::array<std::uint8_t, kPrefixPairs>;
+struct ThirdLetterTable {
+  // The entry of each pair, and above it the row of the entries by third letter (row 0:
+  // none). An entry of a row is 0 where the third letter extends no spelling.
+  std::array<std::uint16_t, kPrefixPairs> by_pair;
+  std::array<std::array<std::uint8_t, 32>, 8> by_third;
+};
+extern const PairTable kInitialPrefixes;
+extern const ThirdLetterTable kVowelPrefixes;
+extern const PairTable kFinalPrefixes;
+extern const ThirdLetterTable kDoubleFinalPrefixes;
 extern const std::array<std::uint8_t, 256> kLetterNumber;        // of the byte as it stands
 extern const std::array<std::uint8_t, 256> kFoldedLetterNumber;  // of the byte in lower case
 
 // The key of three letter numbers. A key may be taken from any three bytes, even past a
 // non-letter: without a first letter it has no entry, and after a second number 0 the
 // third does not change it (checked at compile time).
-constexpr int prefix_key(int first, int second, int third) {
-  return (first * 27 + second) * 27 + third;
+constexpr std::uint16_t prefix_key(int first, int second, int third) {
+  return static_cast<std::uint16_t>((first * 27 + second) << 5 | third);
 }
 
-inline std::uint8_t prefix_entry(const PrefixEntries& entries, const char* text, bool case_split) {
+inline std::uint8_t prefix_entry(const PairTable& table, std::uint16_t key) {
+  return table[key >> 5];
+}
+inline std::uint8_t prefix_entry(const ThirdLetterTable& table, std::uint16_t key) {
+  const std::uint16_t pair = table.by_pair[key >> 5];
+  const std::uint8_t third = table.by_third[pair >> 8][key & 31];
+  return third != 0 ? third : static_cast<std::uint8_t>(pair);
+}
+template <typename Table>
+std::uint8_t prefix_entry(const Table& table, const char* text, bool case_split) {
   const int first = kFoldedLetterNumber[static_cast<unsigned char>(text[0])];
   if (first == 0) return 0;
   const std::array<std::uint8_t, 256>& rest = case_split ? kLetterNumber : kFoldedLetterNumber;
   const int second = rest[static_cast<unsigned char>(text[1])];
   const int third = second == 0 ? 0 : rest[static_cast<unsigned char>(text[2])];
-  return entries[prefix_key(first, second, third)];
+  return prefix_entry(table, prefix_key(first, second, third));
 }
 inline int prefix_row(std::uint8_t entry) {
   return (entry & 31) - 1;

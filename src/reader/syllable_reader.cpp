@@ -103,27 +103,26 @@ inline std::uint16_t folded_letter_number(unsigned char c) {
   return letter_number(static_cast<unsigned char>(c | 0x20));
 }
 inline std::uint16_t key_of(std::uint16_t first, std::uint16_t second, std::uint16_t third) {
-  static_assert(prefix_key(1, 2, 3) == (1 * 27 + 2) * 27 + 3);
-  return static_cast<std::uint16_t>(first * (27 * 27) + second * 27 + third);
+  static_assert(prefix_key(1, 2, 3) == ((1 * 27 + 2) << 5 | 3));
+  return static_cast<std::uint16_t>((first * 27 + second) * 32 + third);
 }
 
 // A part from one of the four modern tables, by the prefix key of the text: its code, 0
 // when none matches; `matched` receives the number of text bytes it takes.
-inline std::uint32_t modern_part(const PrefixEntries& entries, JamoTableId table, int key,
-                                 int& matched) {
-  const std::uint8_t entry = entries[key];
+template <typename Table>
+std::uint32_t modern_part(const Table& entries, JamoTableId table, std::uint16_t key,
+                          int& matched) {
+  const std::uint8_t entry = prefix_entry(entries, key);
   if (entry == 0) return 0;
   matched = prefix_matched(entry);
   return code_base(table) + (entry & 31u);
 }
 
-// The two modern tables of finals, in the order they are tried.
-struct ModernFinals {
-  const PrefixEntries* entries;
-  JamoTableId table;
-};
-constexpr ModernFinals kModernFinals[] = {{&kFinalPrefixes, JamoTableId::kFinal},
-                                          {&kDoubleFinalPrefixes, JamoTableId::kDoubleFinal}};
+// The two modern tables of finals, in the order they are tried, and the entry of one.
+constexpr JamoTableId kModernFinals[] = {JamoTableId::kFinal, JamoTableId::kDoubleFinal};
+inline std::uint8_t final_entry(int k, std::uint16_t key) {
+  return k == 0 ? prefix_entry(kFinalPrefixes, key) : prefix_entry(kDoubleFinalPrefixes, key);
+}
 
 // Stores a reading found at a position, with and without a required initial. With an
 // initial consonant a reading does not depend on whether one is required; without one, it
@@ -320,13 +319,13 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
     }
   }
   const std::uint16_t key = keys_[position + at];
-  for (const ModernFinals& finals : kModernFinals) {
-    const std::uint8_t entry = (*finals.entries)[key];
+  for (int k = 0; k < 2; ++k) {
+    const std::uint8_t entry = final_entry(k, key);
     if (entry == 0) continue;
     const int after = at + prefix_matched(entry);
     if (ends_word(text + after, kEndsBeforeAt) ||
         reads_on<kArchaic, kTrace>(position + after, 1, depth)) {
-      const std::uint32_t final = code_base(finals.table) + (entry & 31u);
+      const std::uint32_t final = code_base(kModernFinals[k]) + (entry & 31u);
       return settle(known, initial, Reading::of(after, initial, vowel, final).bits());
     }
   }
@@ -375,13 +374,13 @@ int SyllableReader::read_word(int position, Reading* out, int capacity) {
     }
     // A final, then the word ends or the next syllable has an initial.
     int next = -1;
-    for (const ModernFinals& finals : kModernFinals) {
-      const std::uint8_t entry = (*finals.entries)[keys[at]];
+    for (int k = 0; k < 2; ++k) {
+      const std::uint8_t entry = final_entry(k, keys[at]);
       if (entry == 0) continue;
       const int after = at + prefix_matched(entry);
       const bool final_ends = ends_word(line + after, kEndsBeforeAt);
       if (final_ends || first_half(after, true)) {
-        const std::uint32_t final = code_base(finals.table) + (entry & 31u);
+        const std::uint32_t final = code_base(kModernFinals[k]) + (entry & 31u);
         out[count++] = Reading::of(after - start, syllable_initial, syllable_vowel, final);
         if (final_ends) return count;
         next = after;
