@@ -145,16 +145,6 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
         if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
         continue;
       }
-      const Reading reading = reader_.read(static_cast<int>(p - line));
-      if (direct && reading.is_syllable()) {
-        const std::int16_t index = reading.syllable_index();
-        if (index >= 0) {
-          writer_.write_syllable(index, reading.spelling_length());
-          p += reading.consumed();
-          if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
-          continue;
-        }
-      }
       p = scan_word(p);
       continue;
     }
@@ -170,6 +160,15 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     kinds = settings_.zw_active ? &inside_kinds_ : &outside_kinds_;
   }
   writer_.output_unit(kLineEnd, 1, false, false, true);
+}
+
+const char* LineScanner::scan_word(const char* p) {
+  const Reading reading = reader_.read(static_cast<int>(p - line_));
+  if (!reading.is_syllable()) return scan_letter_run(p);
+  hand_on_syllable(reading);
+  p += reading.consumed();
+  if (p < end_ && *p == settings_.delimiter) ++p;  // one delimiter is consumed
+  return p;
 }
 
 const char* LineScanner::scan_letter_run(const char* p) {

@@ -58,28 +58,17 @@ class LineScanner {
   // Takes the rules in turn at `p`; returns the position after what they handed on.
   const char* scan_rules(const char* p);
   // A syllable or the letter run at `p`, where the rules before them do not apply.
-  const char* scan_word(const char* p) {
-    const Reading reading = reader_.read(static_cast<int>(p - line_));
-    if (!reading.is_syllable()) return scan_letter_run(p);
-    const std::int16_t index = reading.syllable_index();
-    if (direct_ && index >= 0) {
-      writer_.write_syllable(index, reading.spelling_length());
-    } else {
-      hand_on_spelled_syllable(reading, index);
-    }
-    p += reading.consumed();
-    if (p < end_ && *p == settings_.delimiter) ++p;  // one delimiter is consumed
-    return p;
-  }
+  const char* scan_word(const char* p);
   // The letter run at `p` as one plain unit, or the single character where none begins.
   const char* scan_letter_run(const char* p);
   void hand_on_spelled_syllable(Reading reading, std::int16_t index);
   void hand_on_syllable(Reading reading) {
-    const std::int16_t index = reading.syllable_index();
-    if (direct_ && index >= 0) {
-      writer_.write_syllable(index, reading.spelling_length());
+    JamoParts parts{};
+    if (direct_ && reading.jamo(parts) && holds_syllable(parts.initial, parts.vowel, parts.final)) {
+      writer_.write_syllable(vx_initial_vowel(parts.initial, parts.vowel),
+                             vx_final_piece(parts.final), reading.spelling_length());
     } else {
-      hand_on_spelled_syllable(reading, index);
+      hand_on_spelled_syllable(reading, reading.syllable_index());
     }
   }
   void hand_on_plain(const char* unit, std::size_t size) {

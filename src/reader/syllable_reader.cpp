@@ -55,42 +55,40 @@ constexpr std::array<PartSpelling, 256> make_part_spellings() {
 }
 constexpr std::array<PartSpelling, 256> kPartSpellings = make_part_spellings();
 
-// What every part code adds to the number of a syllable's combination of jamo
-// (syllable_of_combination), and the length of its spelling. An archaic part adds so much
-// that no number is left that the 2350 could hold; the silent initial, code 0 like an
-// absent final, is added apart.
+// The jamo number (syllable_table.hpp) of every part code in each place, -1 for an archaic
+// part, and the length of its spelling.
 struct PartInfo {
-  std::int32_t step = kNoCombination;
-  std::uint8_t length = 0;
-  static constexpr std::int32_t kNoCombination = 1 << 20;
+  std::array<std::int8_t, 256> initial;  // code 0: the silent initial
+  std::array<std::int8_t, 256> vowel;
+  std::array<std::int8_t, 256> final;  // code 0: no final
+  std::array<std::uint8_t, 256> length;
 };
-constexpr std::int32_t kSilentInitialStep = kSilentInitial * 21 * 28;
 
-std::array<PartInfo, 256> make_part_info() {
-  std::array<PartInfo, 256> info{};
-  for (int code = 0; code < 256; ++code) {
-    info[code].length = kPartSpellings[code].length;
-  }
-  info[0].step = 0;
+PartInfo make_part_info() {
+  PartInfo info{};
+  info.initial.fill(-1);
+  info.vowel.fill(-1);
+  info.final.fill(-1);
+  info.initial[0] = kSilentInitial;
+  info.final[0] = 0;
+  for (int code = 0; code < 256; ++code) info.length[code] = kPartSpellings[code].length;
   const auto rows = [](const auto& table) { return static_cast<int>(std::size(table)) - 1; };
-  const auto step = [](int number, int weight) {  // a row with no jamo number holds none
-    return number < 0 ? PartInfo::kNoCombination : number * weight;
-  };
+  const auto number = [](int n) { return static_cast<std::int8_t>(n); };
   for (int row = 0; row < rows(kInitialTable); ++row) {
-    info[code_of(JamoTableId::kInitial, row)].step = step(initial_of_row(row), 21 * 28);
+    info.initial[code_of(JamoTableId::kInitial, row)] = number(initial_of_row(row));
   }
   for (int row = 0; row < rows(kVowelTable); ++row) {
-    info[code_of(JamoTableId::kVowel, row)].step = step(vowel_of_row(row), 28);
+    info.vowel[code_of(JamoTableId::kVowel, row)] = number(vowel_of_row(row));
   }
   for (int row = 0; row < rows(kFinalTable); ++row) {
-    info[code_of(JamoTableId::kFinal, row)].step = step(final_of_row(false, row), 1);
+    info.final[code_of(JamoTableId::kFinal, row)] = number(final_of_row(false, row));
   }
   for (int row = 0; row < rows(kDoubleFinalTable); ++row) {
-    info[code_of(JamoTableId::kDoubleFinal, row)].step = step(final_of_row(true, row), 1);
+    info.final[code_of(JamoTableId::kDoubleFinal, row)] = number(final_of_row(true, row));
   }
   return info;
 }
-const std::array<PartInfo, 256> kPartInfo = make_part_info();
+const PartInfo kPartInfo = make_part_info();
 
 // The number of a letter from 1 to 26 (0 for any other byte), as it stands and folded to
 // lower case, and the prefix key of three such numbers: in 16 bits and branch-free, so that
@@ -144,16 +142,22 @@ inline std::uint32_t archaic_part(JamoTableId table, const char* text, bool case
 
 }  // namespace
 
+bool Reading::jamo(JamoParts& parts) const {
+  parts.initial = kPartInfo.initial[initial()];
+  parts.vowel = kPartInfo.vowel[vowel()];
+  parts.final = kPartInfo.final[final()];
+  return (parts.initial | parts.vowel | parts.final) >= 0;
+}
+
 std::int16_t Reading::syllable_index() const {
-  const std::int32_t combination = kPartInfo[initial()].step + kPartInfo[vowel()].step +
-                                   kPartInfo[final()].step +
-                                   (initial() == 0 ? kSilentInitialStep : 0);
-  return combination < kCombinationCount ? syllable_of_combination(combination) : std::int16_t{-1};
+  JamoParts parts{};
+  return jamo(parts) ? zwvx::syllable_index(parts.initial, parts.vowel, parts.final)
+                     : std::int16_t{-1};
 }
 
 std::size_t Reading::spelling_length() const {
-  return std::size_t{kPartInfo[initial()].length} + kPartInfo[vowel()].length +
-         kPartInfo[final()].length;
+  return std::size_t{kPartInfo.length[initial()]} + kPartInfo.length[vowel()] +
+         kPartInfo.length[final()];
 }
 
 std::size_t Reading::write_spelling(char* out) const {

@@ -72,7 +72,9 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
     return;
   }
   if (recognized && index >= 0) {  // a syllable of the table, in the open bracket
-    write_syllable(index, length);
+    const JamoParts parts = jamo_parts(index);
+    write_syllable(vx_initial_vowel(parts.initial, parts.vowel), vx_final_piece(parts.final),
+                   length);
     return;
   }
   if (recognized) {  // a syllable the table lacks, or a nathsori: a bracket of its own

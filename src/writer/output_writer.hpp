@@ -42,12 +42,13 @@ class OutputWriter {
   // when `writes_directly()`, that is when output is enabled and no unit is traced.
   bool writes_directly() const { return settings_.output_enabled != 0 && debug_.debug2 == 0; }
 
-  // A syllable of the table (`index` 0 to 2349), whose ZW spelling is `length` bytes long.
-  void write_syllable(std::int16_t index, std::size_t length) {
-    const std::size_t vx_length = vx_spelling_length(index);
+  // A syllable of the table, by the two pieces of its VX spelling; its ZW spelling is
+  // `length` bytes long.
+  void write_syllable(const VxPiece& first, const VxPiece& last, std::size_t length) {
+    const std::size_t vx_length = std::size_t{first.length} + last.length;
     const bool open = in_bracket_ != 0;
     std::size_t column = out_column_;
-    out_.reserve(kMostMarks + 8);
+    out_.reserve(kMostMarks + 12);  // the pieces are copied whole
     char* const out = out_.room();
     std::size_t marks = 1;
     // The width test measures the ZW spelling; the column then counts the VX one.
@@ -59,7 +60,8 @@ class OutputWriter {
     } else {
       out[0] = open ? '-' : '[';
     }
-    std::memcpy(out + marks, vx_spelling_bytes(index), 8);
+    std::memcpy(out + marks, first.letters.data(), 8);
+    std::memcpy(out + marks + first.length, last.letters.data(), 4);
     out_.commit(marks + vx_length);
     out_column_ = static_cast<std::uint16_t>(column + vx_length + 1);
     in_bracket_ = 1;

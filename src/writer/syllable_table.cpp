@@ -179,6 +179,48 @@ constexpr auto build_combination_index() {
 }
 constexpr std::array<std::int16_t, kCombinations> kCombinationIndex = build_combination_index();
 
+constexpr VxPiece make_piece(const char* a, const char* b) {
+  VxPiece piece{};
+  for (const char* part : {a, b}) {
+    for (; *part != '\0'; ++part) {
+      if (piece.length == piece.letters.size()) throw "a VX piece is longer than 7 letters";
+      piece.letters[piece.length++] = *part;
+    }
+  }
+  return piece;
+}
+
+constexpr auto build_initial_vowel_pieces() {
+  std::array<VxPiece, 19 * 21> pieces{};
+  for (int initial = 0; initial < 19; ++initial) {
+    for (int vowel = 0; vowel < 21; ++vowel) {
+      pieces[initial * 21 + vowel] = make_piece(kInitials[initial].vx, kVowels[vowel].vx);
+    }
+  }
+  return pieces;
+}
+constexpr auto build_final_pieces() {
+  std::array<VxPiece, 28> pieces{};
+  for (int final = 0; final < 28; ++final) {
+    pieces[final] = make_piece(kFinals[final].vx, "");
+    if (pieces[final].length > 3) throw "a final's VX piece is longer than 3 letters";
+  }
+  return pieces;
+}
+constexpr std::array<VxPiece, 19 * 21> kInitialVowelPieces = build_initial_vowel_pieces();
+constexpr std::array<VxPiece, 28> kFinalPieces = build_final_pieces();
+
+// One bit per combination: whether the 2350 hold it.
+constexpr auto build_held_combinations() {
+  std::array<std::uint64_t, (kCombinationCount + 63) / 64> held{};
+  for (int i = 0; i < kSyllableCount; ++i) {
+    const auto combination = kCodePoints[i] - kFirstSyllable;
+    held[combination / 64] |= std::uint64_t{1} << (combination % 64);
+  }
+  return held;
+}
+constexpr auto kHeldCombinations = build_held_combinations();
+
 // The inverse of the jamo lists above: for each row of a jamo table, its jamo number.
 template <std::size_t M, std::size_t N>
 constexpr std::array<std::int8_t, M> numbers_of_rows(const JamoSpelling (&jamo)[N],
@@ -279,10 +321,6 @@ std::int16_t syllable_index(int initial, int vowel, int final) {
   return kCombinationIndex[(initial * 21 + vowel) * 28 + final];
 }
 
-std::int16_t syllable_of_combination(int combination) {
-  return kCombinationIndex[combination];
-}
-
 int initial_of_row(int row) {
   return kInitialOfRow[row];
 }
@@ -310,6 +348,17 @@ std::uint32_t syllable_code_point(std::int16_t index) {
 }
 JamoParts jamo_parts(std::int16_t index) {
   return parts_of(kCodePoints[index]);
+}
+
+const VxPiece& vx_initial_vowel(int initial, int vowel) {
+  return kInitialVowelPieces[initial * 21 + vowel];
+}
+const VxPiece& vx_final_piece(int final) {
+  return kFinalPieces[final];
+}
+bool holds_syllable(int initial, int vowel, int final) {
+  const int combination = (initial * 21 + vowel) * 28 + final;
+  return (kHeldCombinations[combination / 64] >> (combination % 64) & 1) != 0;
 }
 
 const char* zw_initial(int initial) {

@@ -1,6 +1,7 @@
 // The 2350 Hangul syllables of KS X 1001 in both notations, and the lookup by ZW spelling.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -36,10 +37,18 @@ JamoParts jamo_parts(std::int16_t index);
 // The syllable index of a combination of jamo by those numbers, or -1.
 std::int16_t syllable_index(int initial, int vowel, int final);
 
-// The same by the combination's number, (initial * 21 + vowel) * 28 + final, which must be
-// below kCombinationCount.
+// The VX spelling of a syllable by its jamo, in two pieces small enough to stay in the cache:
+// the initial with the vowel, and the final. The letters of a piece are followed by NULs, so
+// that a piece is copied whole and then cut at its length.
+struct VxPiece {
+  std::array<char, 7> letters;
+  std::uint8_t length;
+};
+const VxPiece& vx_initial_vowel(int initial, int vowel);
+const VxPiece& vx_final_piece(int final);
+// Whether the 2350 hold the syllable of these jamo (all numbers in range).
 inline constexpr int kCombinationCount = 19 * 21 * 28;
-std::int16_t syllable_of_combination(int combination);
+bool holds_syllable(int initial, int vowel, int final);
 
 // The jamo number of a row (from 0) of the initial, vowel, final or double final table, so
 // that what the syllable reader reads is known by number too.
