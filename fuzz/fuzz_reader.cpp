@@ -2,7 +2,8 @@
 //
 // The first byte picks the settings (case splitting, archaic letters, the delimiter); the
 // rest is one line, read at every position with and without a required initial, in an order
-// that the bytes also decide. Any difference aborts.
+// that the bytes also decide, and read forwards a word at a time from every position. Any
+// difference aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +48,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           (std::strcmp(fast, slow) != 0 || fast_consumed != slow_consumed || fast_vowel != 1)) {
         std::abort();
       }
+    }
+  }
+
+  // A word read forwards gives the successive readings, wherever it gives any.
+  zwvx::SyllableReader word_reader(settings, debug, trace);
+  for (int p = 0; p < length; ++p) {
+    word_reader.begin_line(line.c_str(), line.size());
+    zwvx::Reading syllables[8];
+    const int count = word_reader.read_word(p, syllables, 1 + (p + data[0]) % 8);
+    int at = p;
+    for (int i = 0; i < count; ++i) {
+      int consumed = 0;
+      int vowel_found = 0;
+      zwvx::reference::Reader slow_reader(settings);
+      const char* slow =
+          slow_reader.read_syllable(line.c_str() + at, length - at, consumed, vowel_found, 0);
+      char spelling[20];
+      syllables[i].write_spelling(spelling);
+      if (slow == nullptr || std::strcmp(spelling, slow) != 0) std::abort();
+      if (syllables[i].consumed() != consumed) std::abort();
+      at += consumed;
     }
   }
   return 0;
