@@ -159,7 +159,11 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     p = scan_rules(p);
     kinds = settings_.zw_active ? &inside_kinds_ : &outside_kinds_;
   }
-  writer_.output_unit(kLineEnd, 1, false, false, true);
+  if (direct) {
+    writer_.write_line_end();
+  } else {
+    writer_.output_unit(kLineEnd, 1, false, false, true);
+  }
 }
 
 const char* LineScanner::scan_word(const char* p) {
@@ -181,7 +185,11 @@ const char* LineScanner::scan_letter_run(const char* p) {
 void LineScanner::hand_on_spelled_syllable(Reading reading, std::int16_t index) {
   char spelling[20];
   const std::size_t length = reading.write_spelling(spelling);
-  writer_.output_unit(spelling, length, true, true, true, index);
+  if (direct_ && index < 0) {
+    writer_.write_spelled_syllable(spelling, length);
+  } else {
+    writer_.output_unit(spelling, length, true, true, true, index);
+  }
 }
 
 const char* LineScanner::scan_rules(const char* p) {

@@ -61,6 +61,8 @@ class LineScanner {
   const char* scan_word(const char* p);
   // The letter run at `p` as one plain unit, or the single character where none begins.
   const char* scan_letter_run(const char* p);
+  // A syllable to the writer: straight into the output when it may be, as output_unit
+  // would write it; else spelled out, through output_unit.
   void hand_on_spelled_syllable(Reading reading, std::int16_t index);
   void hand_on_syllable(Reading reading) {
     JamoParts parts{};

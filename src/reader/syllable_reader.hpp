@@ -12,6 +12,10 @@
 // every position is read at most twice per line. The recursion is bounded: past a fixed
 // depth the reader first settles the rest of the word from its end backwards, where every
 // reading finds what it depends on already known, so the stack never grows with the word.
+//
+// Most words need none of that: read forwards, a syllable at a time, they give the same
+// readings wherever the look-ahead never has to go back (read_word). The scanner asks for
+// them so and falls back on read() for the others.
 #pragma once
 
 #include <array>

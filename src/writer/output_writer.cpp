@@ -77,7 +77,11 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
                    length);
     return;
   }
-  if (recognized) {  // a syllable the table lacks, or a nathsori: a bracket of its own
+  if (recognized && spelled) {  // a syllable the table lacks: in a bracket of its own
+    write_spelled_syllable(unit, length);
+    return;
+  }
+  if (recognized) {  // a nathsori: in a bracket of its own
     close_bracket();
     // The test counts the unit and its two brackets only, whatever is written between them.
     if (column() + length + 2 > kLineWidth) {
@@ -86,11 +90,7 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
     }
     out_.put('[');
     add(1);
-    const char* text = spelled ? nullptr : lone_jamo_text(unit);
-    if (spelled) {
-      out_.put(std::string_view(unit, length));
-      add(length);
-    } else if (text != nullptr) {
+    if (const char* text = lone_jamo_text(unit)) {
       out_.put(text);
       add(std::strlen(text));
     } else {
@@ -104,6 +104,10 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
   }
   if (length == 1 && unit[0] != '\n') {  // most plain units: a blank, a mark of punctuation
     write_plain_byte(unit[0]);
+    return;
+  }
+  if (length == 1 && unit[0] == '\n') {  // the line end
+    write_line_end();
     return;
   }
   close_bracket();  // plain text

@@ -67,6 +67,42 @@ class OutputWriter {
     in_bracket_ = 1;
   }
 
+  // A syllable the table lacks, in its ZW spelling of `length` bytes, in a bracket of its
+  // own.
+  void write_spelled_syllable(const char* spelling, std::size_t length) {
+    const bool open = in_bracket_ != 0;
+    std::size_t column = out_column_ + (open ? 1 : 0);
+    out_.reserve(kMostMarks + length);
+    char* out = out_.room();
+    char* const start = out;
+    if (open) *out++ = ']';
+    // The test counts the unit and its two brackets only.
+    if (column + length + 2 > kLineWidth) {
+      *out++ = '\\';
+      *out++ = '\n';
+      column = 0;
+    }
+    *out++ = '[';
+    std::memcpy(out, spelling, length);
+    out += length;
+    *out++ = ']';
+    out_.commit(static_cast<std::size_t>(out - start));
+    out_column_ = static_cast<std::uint16_t>(column + length + 2);
+    in_bracket_ = 0;
+  }
+
+  // The end of a translated line.
+  void write_line_end() {
+    out_.reserve(2);
+    char* out = out_.room();
+    char* const start = out;
+    if (in_bracket_) *out++ = ']';
+    *out++ = '\n';
+    out_.commit(static_cast<std::size_t>(out - start));
+    out_column_ = 0;
+    in_bracket_ = 0;
+  }
+
   // One byte of plain text, not a line feed.
   void write_plain_byte(char c) {
     const bool open = in_bracket_ != 0;
