@@ -65,10 +65,12 @@ class LineScanner {
   // would write it; else spelled out, through output_unit.
   void hand_on_spelled_syllable(Reading reading, std::int16_t index);
   void hand_on_syllable(Reading reading) {
-    JamoParts parts{};
-    if (direct_ && reading.jamo(parts) && holds_syllable(parts.initial, parts.vowel, parts.final)) {
-      writer_.write_syllable(vx_initial_vowel(parts.initial, parts.vowel),
-                             vx_final_piece(parts.final), reading.spelling_length());
+    int initial_vowel = 0;
+    int final_jamo = 0;
+    if (direct_ && reading.jamo(initial_vowel, final_jamo) &&
+        holds_syllable(initial_vowel, final_jamo)) {
+      writer_.write_syllable(vx_initial_vowel(initial_vowel), vx_final_piece(final_jamo),
+                             reading.spelling_length());
     } else {
       hand_on_spelled_syllable(reading, reading.syllable_index());
     }

@@ -55,36 +55,40 @@ constexpr std::array<PartSpelling, 256> make_part_spellings() {
 }
 constexpr std::array<PartSpelling, 256> kPartSpellings = make_part_spellings();
 
-// The jamo number (syllable_table.hpp) of every part code in each place, -1 for an archaic
-// part, and the length of its spelling.
+// The jamo number (syllable_table.hpp) of every part code in each place, and the length of
+// its spelling. An initial's number is taken 21 times, so that it adds to a vowel's to
+// number the two together; an archaic part is so far below 0 that every sum with it is.
 struct PartInfo {
-  std::array<std::int8_t, 256> initial;  // code 0: the silent initial
-  std::array<std::int8_t, 256> vowel;
-  std::array<std::int8_t, 256> final;  // code 0: no final
+  static constexpr std::int16_t kArchaic = -2 * kInitialVowelCount;
+  std::array<std::int16_t, 256> initial;  // code 0: the silent initial
+  std::array<std::int16_t, 256> vowel;
+  std::array<std::int16_t, 256> final;  // code 0: no final
   std::array<std::uint8_t, 256> length;
 };
 
 PartInfo make_part_info() {
   PartInfo info{};
-  info.initial.fill(-1);
-  info.vowel.fill(-1);
-  info.final.fill(-1);
-  info.initial[0] = kSilentInitial;
+  info.initial.fill(PartInfo::kArchaic);
+  info.vowel.fill(PartInfo::kArchaic);
+  info.final.fill(PartInfo::kArchaic);
+  info.initial[0] = kSilentInitial * 21;
   info.final[0] = 0;
   for (int code = 0; code < 256; ++code) info.length[code] = kPartSpellings[code].length;
   const auto rows = [](const auto& table) { return static_cast<int>(std::size(table)) - 1; };
-  const auto number = [](int n) { return static_cast<std::int8_t>(n); };
+  const auto number = [](int n, int weight) {  // a row with no jamo number holds none
+    return static_cast<std::int16_t>(n < 0 ? PartInfo::kArchaic : n * weight);
+  };
   for (int row = 0; row < rows(kInitialTable); ++row) {
-    info.initial[code_of(JamoTableId::kInitial, row)] = number(initial_of_row(row));
+    info.initial[code_of(JamoTableId::kInitial, row)] = number(initial_of_row(row), 21);
   }
   for (int row = 0; row < rows(kVowelTable); ++row) {
-    info.vowel[code_of(JamoTableId::kVowel, row)] = number(vowel_of_row(row));
+    info.vowel[code_of(JamoTableId::kVowel, row)] = number(vowel_of_row(row), 1);
   }
   for (int row = 0; row < rows(kFinalTable); ++row) {
-    info.final[code_of(JamoTableId::kFinal, row)] = number(final_of_row(false, row));
+    info.final[code_of(JamoTableId::kFinal, row)] = number(final_of_row(false, row), 1);
   }
   for (int row = 0; row < rows(kDoubleFinalTable); ++row) {
-    info.final[code_of(JamoTableId::kDoubleFinal, row)] = number(final_of_row(true, row));
+    info.final[code_of(JamoTableId::kDoubleFinal, row)] = number(final_of_row(true, row), 1);
   }
   return info;
 }
@@ -142,17 +146,18 @@ inline std::uint32_t archaic_part(JamoTableId table, const char* text, bool case
 
 }  // namespace
 
-bool Reading::jamo(JamoParts& parts) const {
-  parts.initial = kPartInfo.initial[initial()];
-  parts.vowel = kPartInfo.vowel[vowel()];
-  parts.final = kPartInfo.final[final()];
-  return (parts.initial | parts.vowel | parts.final) >= 0;
+bool Reading::jamo(int& initial_vowel, int& final_jamo) const {
+  initial_vowel = kPartInfo.initial[initial()] + kPartInfo.vowel[vowel()];
+  final_jamo = kPartInfo.final[final()];
+  return (initial_vowel | final_jamo) >= 0;
 }
 
 std::int16_t Reading::syllable_index() const {
-  JamoParts parts{};
-  return jamo(parts) ? zwvx::syllable_index(parts.initial, parts.vowel, parts.final)
-                     : std::int16_t{-1};
+  int initial_vowel = 0;
+  int final_jamo = 0;
+  return jamo(initial_vowel, final_jamo)
+             ? zwvx::syllable_index(initial_vowel / 21, initial_vowel % 21, final_jamo)
+             : std::int16_t{-1};
 }
 
 std::size_t Reading::spelling_length() const {

@@ -66,8 +66,9 @@ class Reading {
   constexpr std::uint8_t vowel() const { return static_cast<std::uint8_t>(bits_ >> 16); }
   constexpr std::uint8_t final() const { return static_cast<std::uint8_t>(bits_ >> 24); }
 
-  // The jamo of the reading by number (syllable_table.hpp); false when a part is archaic.
-  bool jamo(JamoParts& parts) const;
+  // The jamo of the reading by number (syllable_table.hpp), the initial and vowel as one;
+  // false when a part is archaic.
+  bool jamo(int& initial_vowel, int& final_jamo) const;
   // The syllable index of the reading, what find_syllable gives for its spelling: -1 when
   // a part is archaic or the 2350 lack the syllable.
   std::int16_t syllable_index() const;

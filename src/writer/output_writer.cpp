@@ -73,7 +73,7 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
   }
   if (recognized && index >= 0) {  // a syllable of the table, in the open bracket
     const JamoParts parts = jamo_parts(index);
-    write_syllable(vx_initial_vowel(parts.initial, parts.vowel), vx_final_piece(parts.final),
+    write_syllable(vx_initial_vowel(parts.initial * 21 + parts.vowel), vx_final_piece(parts.final),
                    length);
     return;
   }

@@ -121,7 +121,7 @@ constexpr std::uint32_t kCodePoints[kSyllableCount] = {
 };
 
 constexpr std::uint32_t kFirstSyllable = 0xAC00;  // 가
-constexpr int kCombinations = kCombinationCount;
+constexpr int kCombinations = 19 * 21 * 28;
 
 constexpr JamoParts parts_of(std::uint32_t code_point) {
   const int offset = static_cast<int>(code_point - kFirstSyllable);
@@ -191,7 +191,7 @@ constexpr VxPiece make_piece(const char* a, const char* b) {
 }
 
 constexpr auto build_initial_vowel_pieces() {
-  std::array<VxPiece, 19 * 21> pieces{};
+  std::array<VxPiece, kInitialVowelCount> pieces{};
   for (int initial = 0; initial < 19; ++initial) {
     for (int vowel = 0; vowel < 21; ++vowel) {
       pieces[initial * 21 + vowel] = make_piece(kInitials[initial].vx, kVowels[vowel].vx);
@@ -207,19 +207,20 @@ constexpr auto build_final_pieces() {
   }
   return pieces;
 }
-constexpr std::array<VxPiece, 19 * 21> kInitialVowelPieces = build_initial_vowel_pieces();
+constexpr std::array<VxPiece, kInitialVowelCount> kInitialVowelPieces =
+    build_initial_vowel_pieces();
 constexpr std::array<VxPiece, 28> kFinalPieces = build_final_pieces();
 
-// One bit per combination: whether the 2350 hold it.
-constexpr auto build_held_combinations() {
-  std::array<std::uint64_t, (kCombinationCount + 63) / 64> held{};
+// For each initial and vowel, one bit per final: whether the 2350 hold the syllable.
+constexpr auto build_held_finals() {
+  std::array<std::uint32_t, kInitialVowelCount> held{};
   for (int i = 0; i < kSyllableCount; ++i) {
-    const auto combination = kCodePoints[i] - kFirstSyllable;
-    held[combination / 64] |= std::uint64_t{1} << (combination % 64);
+    const JamoParts p = parts_of(kCodePoints[i]);
+    held[p.initial * 21 + p.vowel] |= std::uint32_t{1} << p.final;
   }
   return held;
 }
-constexpr auto kHeldCombinations = build_held_combinations();
+constexpr auto kHeldFinals = build_held_finals();
 
 // The inverse of the jamo lists above: for each row of a jamo table, its jamo number.
 template <std::size_t M, std::size_t N>
@@ -350,15 +351,14 @@ JamoParts jamo_parts(std::int16_t index) {
   return parts_of(kCodePoints[index]);
 }
 
-const VxPiece& vx_initial_vowel(int initial, int vowel) {
-  return kInitialVowelPieces[initial * 21 + vowel];
+const VxPiece& vx_initial_vowel(int initial_vowel) {
+  return kInitialVowelPieces[initial_vowel];
 }
 const VxPiece& vx_final_piece(int final) {
   return kFinalPieces[final];
 }
-bool holds_syllable(int initial, int vowel, int final) {
-  const int combination = (initial * 21 + vowel) * 28 + final;
-  return (kHeldCombinations[combination / 64] >> (combination % 64) & 1) != 0;
+bool holds_syllable(int initial_vowel, int final) {
+  return (kHeldFinals[initial_vowel] >> final & 1) != 0;
 }
 
 const char* zw_initial(int initial) {

@@ -44,11 +44,12 @@ struct VxPiece {
   std::array<char, 7> letters;
   std::uint8_t length;
 };
-const VxPiece& vx_initial_vowel(int initial, int vowel);
+// The initial and the vowel are numbered together, as initial * 21 + vowel.
+inline constexpr int kInitialVowelCount = 19 * 21;
+const VxPiece& vx_initial_vowel(int initial_vowel);
 const VxPiece& vx_final_piece(int final);
-// Whether the 2350 hold the syllable of these jamo (all numbers in range).
-inline constexpr int kCombinationCount = 19 * 21 * 28;
-bool holds_syllable(int initial, int vowel, int final);
+// Whether the 2350 hold the syllable of these jamo.
+bool holds_syllable(int initial_vowel, int final);
 
 // The jamo number of a row (from 0) of the initial, vowel, final or double final table, so
 // that what the syllable reader reads is known by number too.
