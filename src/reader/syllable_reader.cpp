@@ -97,11 +97,11 @@ const PartInfo kPartInfo = make_part_info();
 // The number of a letter from 1 to 26 (0 for any other byte), as it stands and folded to
 // lower case, and the prefix key of three such numbers: in 16 bits and branch-free, so that
 // the keys of a line are computed many at once.
-inline std::uint16_t letter_number(unsigned char c) {
+inline std::uint8_t letter_number(unsigned char c) {
   const auto offset = static_cast<std::uint8_t>(c - 'a');
-  return offset < 26 ? static_cast<std::uint16_t>(offset + 1) : std::uint16_t{0};
+  return offset < 26 ? static_cast<std::uint8_t>(offset + 1) : std::uint8_t{0};
 }
-inline std::uint16_t folded_letter_number(unsigned char c) {
+inline std::uint8_t folded_letter_number(unsigned char c) {
   return letter_number(static_cast<unsigned char>(c | 0x20));
 }
 inline std::uint16_t key_of(std::uint16_t first, std::uint16_t second, std::uint16_t third) {
@@ -182,7 +182,9 @@ SyllableReader::SyllableReader(const Settings& settings, const DebugFlags& debug
       debug_(debug),
       trace_(trace),
       readings_(make_zeroed_array<std::uint32_t>(2 * kPositions)),
-      keys_(make_zeroed_array<std::uint16_t>(kPositions)) {}
+      keys_(make_zeroed_array<std::uint16_t>(kPositions)),
+      first_letters_(make_zeroed_array<std::uint8_t>(kPositions + 1)),
+      later_letters_(make_zeroed_array<std::uint8_t>(kPositions + 1)) {}
 
 void SyllableReader::begin_line(const char* line, std::size_t length) {
   assert(length <= kMaxLineLength && line[length] == '\0');
@@ -195,23 +197,24 @@ void SyllableReader::begin_line(const char* line, std::size_t length) {
   archaic_ = settings_.archaic_letters != 0;
   tracing_ = debug_.debug5 != 0;
   // The prefix key of every position: a first letter folded to lower case, the later ones
-  // only when case splitting is off. The last position has no third letter to look at,
-  // nor needs one: its second is the NUL.
+  // only when case splitting is off. The letter numbers of the line come first, and the
+  // keys from them, in two simple loops that the compiler makes do many bytes at once. The
+  // NUL after the line and one more 0 end the later letters.
   const auto* const bytes = reinterpret_cast<const unsigned char*>(line);
-  std::uint16_t* const keys = keys_.get();
-  const std::size_t last = length == 0 ? 0 : length - 1;
+  std::uint8_t* const firsts = first_letters_.get();
+  std::uint8_t* const laters = later_letters_.get();
+  for (std::size_t i = 0; i < length; ++i) firsts[i] = folded_letter_number(bytes[i]);
   if (case_split_) {
-    for (std::size_t i = 0; i < last; ++i) {
-      keys[i] = key_of(folded_letter_number(bytes[i]), letter_number(bytes[i + 1]),
-                       letter_number(bytes[i + 2]));
-    }
+    for (std::size_t i = 0; i < length; ++i) laters[i] = letter_number(bytes[i]);
   } else {
-    for (std::size_t i = 0; i < last; ++i) {
-      keys[i] = key_of(folded_letter_number(bytes[i]), folded_letter_number(bytes[i + 1]),
-                       folded_letter_number(bytes[i + 2]));
-    }
+    std::memcpy(laters, firsts, length);
   }
-  keys[last] = key_of(folded_letter_number(bytes[last]), 0, 0);
+  laters[length] = 0;
+  laters[length + 1] = 0;
+  std::uint16_t* const keys = keys_.get();
+  for (std::size_t i = 0; i < length; ++i) {
+    keys[i] = key_of(firsts[i], laters[i + 1], laters[i + 2]);
+  }
   keys[length] = 0;
   const int key = static_cast<unsigned char>(settings_.delimiter) << 1 | int{case_split_};
   if (key != boundary_key_) {

@@ -166,8 +166,11 @@ class SyllableReader {
   int boundary_key_ = -1;
   // Two readings per position of the line, without and with a required initial.
   ZeroedArray<std::uint32_t> readings_;
-  // The prefix key (jamo_matcher.hpp) of the text at every position of the line.
+  // The prefix key (jamo_matcher.hpp) of the text at every position of the line, and the
+  // letter numbers it is made of.
   ZeroedArray<std::uint16_t> keys_;
+  ZeroedArray<std::uint8_t> first_letters_;
+  ZeroedArray<std::uint8_t> later_letters_;
   std::array<char, 20> syllable_{};  // the spelling handed to the caller
   std::size_t syllable_length_ = 0;
   std::int16_t syllable_index_ = -1;
