@@ -353,20 +353,22 @@ int SyllableReader::read_word(int position, Reading* out, int capacity) {
   std::uint32_t initial = 0;
   std::uint32_t vowel = 0;
   int vowel_end = 0;
+  // Whether a syllable begins with an initial is hard to foresee, so that is not branched
+  // on: an initial consonant must be followed by more of the same word, and a syllable
+  // without one fails where one is required.
   const auto first_half = [&](int at, bool required) {
+    const std::uint8_t initial_entry = prefix_entry(kInitialPrefixes, keys[at]);
+    const int end = at + prefix_matched(initial_entry);  // `at` when there is none
+    const bool has_initial = initial_entry != 0;
+    const bool ends = ends_word(line + end, kEndsAfterAt);
+    if ((has_initial && ends) | (!has_initial && required)) return false;
+    initial = initial_entry & 31u;  // the initials' code base is 0
     int matched = 0;
-    initial = modern_part(kInitialPrefixes, JamoTableId::kInitial, keys[at], matched);
-    int end = at;
-    if (initial != 0) {
-      end += matched;
-      if (ends_word(line + end, kEndsAfterAt)) return false;
-    } else if (required) {
-      return false;
-    }
     vowel = modern_part(kVowelPrefixes, JamoTableId::kVowel, keys[end], matched);
     vowel_end = end + matched;
     return vowel != 0;
   };
+  static_assert(code_base(JamoTableId::kInitial) == 0);
 
   if (!first_half(position, false)) return 0;
   int count = 0;
