@@ -223,20 +223,18 @@ constexpr PairTable make_pair_table(const PrefixEntries& entries) {
 constexpr ThirdLetterTable make_third_letter_table(const PrefixEntries& entries) {
   checked(entries);
   ThirdLetterTable table{};
-  std::size_t rows = 1;
   for (int pair = 0; pair < kPrefixPairs; ++pair) {
     const std::uint8_t entry = entries[pair * 27];
-    table.by_pair[pair] = entry;
-    if (!needs_third(entries, pair)) continue;
-    if (rows == table.by_third.size()) throw "too many pairs that a third letter extends";
+    table[pair] = {entry, 31, 0, 0};
     for (int third = 1; third < 27; ++third) {
       const std::uint8_t extended = entries[pair * 27 + third];
+      if (extended == entry) continue;
       // What matches without the third letter matches with it, so an entry of the pair's
-      // is never lost.
+      // is never lost; and one letter at most extends a pair.
       if (entry != 0 && extended == 0) throw "a third letter loses a match";
-      if (extended != entry) table.by_third[rows][third] = extended;
+      if (table[pair].third != 31) throw "two third letters extend one pair";
+      table[pair] = {entry, static_cast<std::uint8_t>(third), extended, 0};
     }
-    table.by_pair[pair] = static_cast<std::uint16_t>(entry | rows++ << 8);
   }
   return table;
 }

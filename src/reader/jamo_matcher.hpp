@@ -36,16 +36,17 @@ struct JamoMatch {
 //
 // The tables are small, so that they stay in the cache. No initial and no single final is
 // spelled with three letters: their tables have an entry per pair of first letters. The
-// vowels and the double finals have one too, and for the few pairs that a third letter can
-// extend, a row of the entries it makes.
+// vowels and the double finals have one too, and for the few pairs that a third letter
+// extends (always a single one), that letter and the entry it makes.
 inline constexpr int kPrefixPairs = 27 * 27;
 using PairTable = std::array<std::uint8_t, kPrefixPairs>;
-struct ThirdLetterTable {
-  // The entry of each pair, and above it the row of the entries by third letter (row 0:
-  // none). An entry of a row is 0 where the third letter extends no spelling.
-  std::array<std::uint16_t, kPrefixPairs> by_pair;
-  std::array<std::array<std::uint8_t, 32>, 8> by_third;
+struct ExtendedPair {
+  std::uint8_t entry;
+  std::uint8_t third;  // the letter number that extends the pair, 31 (none) when none does
+  std::uint8_t extended;
+  std::uint8_t unused;
 };
+using ThirdLetterTable = std::array<ExtendedPair, kPrefixPairs>;
 extern const PairTable kInitialPrefixes;
 extern const ThirdLetterTable kVowelPrefixes;
 extern const PairTable kFinalPrefixes;
@@ -64,9 +65,8 @@ inline std::uint8_t prefix_entry(const PairTable& table, std::uint16_t key) {
   return table[key >> 5];
 }
 inline std::uint8_t prefix_entry(const ThirdLetterTable& table, std::uint16_t key) {
-  const std::uint16_t pair = table.by_pair[key >> 5];
-  const std::uint8_t third = table.by_third[pair >> 8][key & 31];
-  return third != 0 ? third : static_cast<std::uint8_t>(pair);
+  const ExtendedPair pair = table[key >> 5];
+  return (key & 31) == pair.third ? pair.extended : pair.entry;
 }
 template <typename Table>
 std::uint8_t prefix_entry(const Table& table, const char* text, bool case_split) {
