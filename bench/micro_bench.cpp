@@ -1,6 +1,7 @@
 // Micro-benchmarks of the hot operations, in bytes per second of input.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,6 +104,48 @@ void BM_FindSyllable(benchmark::State& state) {
 }
 BENCHMARK(BM_FindSyllable<zwvx::find_syllable>)->Name("BM_FindSyllable");
 BENCHMARK(BM_FindSyllable<zwvx::reference::find_syllable>)->Name("BM_FindSyllable_Scan");
+
+// Words read forwards at once, as the scanner reads them: every word of typical text, read
+// with read_word, and with read_syllable where that leaves the word to it.
+void BM_ReadWord_Typical(benchmark::State& state) {
+  const std::string text = make_corpus("typical", 1, 1 << 20);
+  std::vector<std::string> lines;
+  for (std::size_t p = 0; p < text.size();) {
+    const std::size_t end = text.find('\n', p);
+    lines.push_back(text.substr(p, end - p));
+    p = end + 1;
+  }
+  const zwvx::Settings settings = default_settings();
+  zwvx::DebugFlags debug;
+  zwvx::NullSink sink;
+  zwvx::OutputBuffer trace(sink);
+  zwvx::SyllableReader reader(settings, debug, trace);
+  zwvx::Reading syllables[32];
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      reader.begin_line(line.c_str(), line.size());
+      for (std::size_t p = 0; p < line.size();) {
+        const auto c = static_cast<unsigned char>(line[p]);
+        if (!zwvx::is_letter(c)) {
+          ++p;
+          continue;
+        }
+        const int count = reader.read_word(static_cast<int>(p), syllables, 32);
+        std::size_t consumed = 0;
+        for (int i = 0; i < count; ++i)
+          consumed += static_cast<std::size_t>(syllables[i].consumed());
+        if (count == 0) {
+          consumed = static_cast<std::size_t>(reader.read(static_cast<int>(p)).consumed());
+        }
+        benchmark::DoNotOptimize(syllables);
+        p += std::max<std::size_t>(consumed, 1);
+        while (p < line.size() && zwvx::is_letter(static_cast<unsigned char>(line[p]))) ++p;
+      }
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadWord_Typical);
 
 // The line scanner with the writer, on one shape of text, into a buffer that is dropped.
 void BM_ScanLine(benchmark::State& state, const char* shape) {
