@@ -90,6 +90,33 @@ TEST(SyllableTable, EveryEntryIsItsJamoSpellingsJoined) {
   EXPECT_EQ(longer, 56);
 }
 
+// The writer's pieces: joined, they give the VX spelling of every syllable of the 2350, and
+// the bit set holds exactly those.
+TEST(SyllableTable, PiecesJoinedAreTheVxSpellings) {
+  int held = 0;
+  for (int initial = 0; initial < 19; ++initial) {
+    for (int vowel = 0; vowel < 21; ++vowel) {
+      for (int final = 0; final < 28; ++final) {
+        const std::int16_t index = syllable_index(initial, vowel, final);
+        ASSERT_EQ(holds_syllable(initial * 21 + vowel, final), index >= 0)
+            << initial << " " << vowel << " " << final;
+        if (index < 0) continue;
+        ++held;
+        const VxPiece& first = vx_initial_vowel(initial * 21 + vowel);
+        const VxPiece& last = vx_final_piece(final);
+        const std::string joined = std::string(first.letters.data(), first.length) +
+                                   std::string(last.letters.data(), last.length);
+        EXPECT_EQ(joined, vx_spelling(index)) << index;
+        // Copied whole, a piece brings only NULs after its letters.
+        for (std::size_t i = first.length; i < first.letters.size(); ++i) {
+          EXPECT_EQ(first.letters[i], '\0');
+        }
+      }
+    }
+  }
+  EXPECT_EQ(held, kSyllableCount);
+}
+
 TEST(FindSyllable, GivesTheDocumentedIndices) {
   struct Case {
     const char* zw;

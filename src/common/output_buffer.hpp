@@ -68,14 +68,6 @@ class OutputBuffer {
     used_ += text.size();
   }
 
-  // Appends the first `size` of the `N` bytes at `text`, copying all N at once; the room for
-  // N must have been reserved.
-  template <std::size_t N>
-  void put_prefix(const char (&text)[N], std::size_t size) {
-    std::memcpy(data_.get() + used_, text, N);
-    used_ += size;
-  }
-
   void append(char c) {
     if (used_ == capacity_) flush();
     data_[used_++] = c;

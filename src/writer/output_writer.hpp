@@ -60,7 +60,7 @@ class OutputWriter {
     } else {
       out[0] = open ? '-' : '[';
     }
-    std::memcpy(out + marks, first.letters.data(), 8);
+    std::memcpy(out + marks, &first, sizeof first);  // its letters, NULs and length
     std::memcpy(out + marks + first.length, last.letters.data(), 4);
     out_.commit(marks + vx_length);
     out_column_ = static_cast<std::uint16_t>(column + vx_length + 1);

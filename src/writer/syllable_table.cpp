@@ -293,15 +293,6 @@ inline int take_run(const char*& p, LetterClass wanted) {
   return key * kPad[length];
 }
 
-constexpr auto build_vx_lengths() {
-  std::array<std::uint8_t, kSyllableCount> lengths{};
-  for (int i = 0; i < kSyllableCount; ++i) {
-    lengths[i] = static_cast<std::uint8_t>(length_of(kVxTable[i].text.data()));
-  }
-  return lengths;
-}
-constexpr std::array<std::uint8_t, kSyllableCount> kVxLengths = build_vx_lengths();
-
 }  // namespace
 
 std::int16_t find_syllable(const char* spelling) {
@@ -337,12 +328,6 @@ const char* zw_spelling(std::int16_t index) {
 }
 const char* vx_spelling(std::int16_t index) {
   return kVxTable[index].text.data();
-}
-const char (&vx_spelling_bytes(std::int16_t index))[8] {
-  return *reinterpret_cast<const char(*)[8]>(kVxTable[index].text.data());
-}
-std::size_t vx_spelling_length(std::int16_t index) {
-  return kVxLengths[index];
 }
 std::uint32_t syllable_code_point(std::int16_t index) {
   return kCodePoints[index];

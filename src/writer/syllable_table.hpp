@@ -18,10 +18,6 @@ std::int16_t find_syllable(const char* spelling);
 const char* zw_spelling(std::int16_t index);
 const char* vx_spelling(std::int16_t index);
 
-// The VX spelling as the 8 bytes of its table entry: the letters, then NULs.
-const char (&vx_spelling_bytes(std::int16_t index))[8];
-std::size_t vx_spelling_length(std::int16_t index);
-
 // The Unicode code point of a syllable index, from the committed KS X 1001 list.
 std::uint32_t syllable_code_point(std::int16_t index);
 
@@ -44,6 +40,7 @@ struct VxPiece {
   std::array<char, 7> letters;
   std::uint8_t length;
 };
+static_assert(sizeof(VxPiece) == 8 && offsetof(VxPiece, letters) == 0);
 // The initial and the vowel are numbered together, as initial * 21 + vowel.
 inline constexpr int kInitialVowelCount = 19 * 21;
 const VxPiece& vx_initial_vowel(int initial_vowel);
