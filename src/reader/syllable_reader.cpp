@@ -345,17 +345,17 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
 }
 
 int SyllableReader::read_word(int position, Reading* out, int capacity) {
-  // A word that read() has begun to read is left to it: it knows the word's readings.
+  // A word that read() has begun to read is left to it, which knows its readings.
   if (archaic_ || tracing_ || readings_[2 * position] != Reading::kUnknown) return 0;
   const char* const line = line_;
   const std::uint16_t* const keys = keys_.get();
-  // The first half of the reading at `at`: false when it fails there.
+  // The first half of the reading at `at`, its initial and vowel, kept below: false when
+  // the reading fails there. Whether a syllable begins with an initial is hard to foresee,
+  // so that is not branched on. An initial consonant must be followed by more of the same
+  // word, and a syllable without one fails where one is required.
   std::uint32_t initial = 0;
   std::uint32_t vowel = 0;
   int vowel_end = 0;
-  // Whether a syllable begins with an initial is hard to foresee, so that is not branched
-  // on: an initial consonant must be followed by more of the same word, and a syllable
-  // without one fails where one is required.
   const auto first_half = [&](int at, bool required) {
     const std::uint8_t initial_entry = prefix_entry(kInitialPrefixes, keys[at]);
     const int end = at + prefix_matched(initial_entry);  // `at` when there is none
