@@ -99,7 +99,8 @@ const PartInfo kPartInfo = make_part_info();
 // the keys of a line are computed many at once.
 inline std::uint8_t letter_number(unsigned char c) {
   const auto offset = static_cast<std::uint8_t>(c - 'a');
-  return offset < 26 ? static_cast<std::uint8_t>(offset + 1) : std::uint8_t{0};
+  const auto is_letter = static_cast<std::uint8_t>(-static_cast<int>(offset < 26));  // a mask
+  return static_cast<std::uint8_t>((offset + 1) & is_letter);
 }
 inline std::uint8_t folded_letter_number(unsigned char c) {
   return letter_number(static_cast<unsigned char>(c | 0x20));
@@ -183,8 +184,7 @@ SyllableReader::SyllableReader(const Settings& settings, const DebugFlags& debug
       trace_(trace),
       readings_(make_zeroed_array<std::uint32_t>(2 * kPositions)),
       keys_(make_zeroed_array<std::uint16_t>(kPositions)),
-      first_letters_(make_zeroed_array<std::uint8_t>(kPositions + 1)),
-      later_letters_(make_zeroed_array<std::uint8_t>(kPositions + 1)) {}
+      classes_(make_zeroed_array<std::uint8_t>(kPositions)) {}
 
 void SyllableReader::begin_line(const char* line, std::size_t length) {
   assert(length <= kMaxLineLength && line[length] == '\0');
@@ -196,36 +196,40 @@ void SyllableReader::begin_line(const char* line, std::size_t length) {
   case_split_ = settings_.case_split != 0;
   archaic_ = settings_.archaic_letters != 0;
   tracing_ = debug_.debug5 != 0;
-  // The prefix key of every position: a first letter folded to lower case, the later ones
-  // only when case splitting is off. The letter numbers of the line come first, and the
-  // keys from them, in two simple loops that the compiler makes do many bytes at once. The
-  // NUL after the line and one more 0 end the later letters.
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(line);
-  std::uint8_t* const firsts = first_letters_.get();
-  std::uint8_t* const laters = later_letters_.get();
-  for (std::size_t i = 0; i < length; ++i) firsts[i] = folded_letter_number(bytes[i]);
   if (case_split_) {
-    for (std::size_t i = 0; i < length; ++i) laters[i] = letter_number(bytes[i]);
+    compute_keys<true>(length);
   } else {
-    std::memcpy(laters, firsts, length);
+    compute_keys<false>(length);
   }
-  laters[length] = 0;
-  laters[length + 1] = 0;
-  std::uint16_t* const keys = keys_.get();
-  for (std::size_t i = 0; i < length; ++i) {
-    keys[i] = key_of(firsts[i], laters[i + 1], laters[i + 2]);
-  }
+}
+
+// The prefix key and the boundary classes of every position, in a simple loop that the
+// compiler makes do many bytes at once: a first letter folded to lower case, the later
+// ones only when case splitting is off. A byte ends a run of syllable letters where its
+// later-letter number is 0 (no letter, or with case splitting an upper-case one) or it is
+// the delimiter (is_boundary); "@" only where it may not follow.
+template <bool kCaseSplit>
+void SyllableReader::compute_keys(std::size_t length) {
+  // The three arrays are apart, which the compiler is told, so that it need not check.
+  const auto* __restrict const bytes = reinterpret_cast<const unsigned char*>(line_);
+  std::uint16_t* __restrict const keys = keys_.get();
+  std::uint8_t* __restrict const classes = classes_.get();
+  const auto delimiter = static_cast<unsigned char>(settings_.delimiter);
+  const auto later = [](unsigned char c) {
+    return kCaseSplit ? letter_number(c) : folded_letter_number(c);
+  };
+  const auto key_and_class = [&](std::size_t i, std::uint8_t third) {
+    keys[i] = key_of(folded_letter_number(bytes[i]), later(bytes[i + 1]), third);
+    const auto ends = static_cast<std::uint8_t>((later(bytes[i]) == 0) | (bytes[i] == delimiter));
+    const auto at_sign = static_cast<std::uint8_t>(bytes[i] == '@');
+    classes[i] = static_cast<std::uint8_t>(ends * kEndsBeforeAt | (ends & ~at_sign) * kEndsAfterAt);
+  };
+  // The third letter of the last position would lie past the NUL: after a second number 0
+  // it does not count.
+  for (std::size_t i = 0; i + 1 < length; ++i) key_and_class(i, later(bytes[i + 2]));
+  if (length > 0) key_and_class(length - 1, 0);
   keys[length] = 0;
-  const int key = static_cast<unsigned char>(settings_.delimiter) << 1 | int{case_split_};
-  if (key != boundary_key_) {
-    boundary_key_ = key;
-    for (int c = 0; c < 256; ++c) {
-      const char byte[2] = {static_cast<char>(c), '\0'};
-      boundary_[c] = static_cast<std::uint8_t>(
-          (is_boundary(byte, settings_, case_split_, false) ? kEndsBeforeAt : 0) |
-          (is_boundary(byte, settings_, case_split_, true) ? kEndsAfterAt : 0));
-    }
-  }
+  classes[length] = kEndsBeforeAt | kEndsAfterAt;  // the NUL
 }
 
 const char* SyllableReader::read_syllable(const char* text, int remaining, int& consumed,
@@ -293,7 +297,7 @@ inline std::uint32_t SyllableReader::read_at(int position, int required, int dep
   if (initial != 0) {
     // An initial consonant must be followed by more of the same word.
     at = matched;
-    if (ends_word(text + at, kEndsAfterAt)) return settle(known, initial, Reading::kFailed);
+    if (ends_at(position + at, kEndsAfterAt)) return settle(known, initial, Reading::kFailed);
   } else if (required) {
     known[1] = Reading::kFailed;
     return Reading::kFailed;
@@ -315,7 +319,7 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
   std::uint32_t* const known = &readings_[2 * position];
   const char* const text = line_ + position;
   // Whatever follows the vowel begins the next syllable, if it can.
-  if (ends_word(text + at, kEndsAfterAt) || reads_on<kArchaic, kTrace>(position + at, 0, depth)) {
+  if (ends_at(position + at, kEndsAfterAt) || reads_on<kArchaic, kTrace>(position + at, 0, depth)) {
     return settle(known, initial, Reading::of(at, initial, vowel, 0).bits());
   }
 
@@ -325,7 +329,7 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
     int matched = 0;
     const std::uint32_t final =
         archaic_part(JamoTableId::kArchaicFinal, text + at, case_split_, matched);
-    if (final != 0 && (ends_word(text + at + matched, kEndsBeforeAt) ||
+    if (final != 0 && (ends_at(position + at + matched, kEndsBeforeAt) ||
                        reads_on<kArchaic, kTrace>(position + at + matched, 1, depth))) {
       return settle(known, initial, Reading::of(at + matched, initial, vowel, final).bits());
     }
@@ -335,7 +339,7 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
     const std::uint8_t entry = final_entry(k, key);
     if (entry == 0) continue;
     const int after = at + prefix_matched(entry);
-    if (ends_word(text + after, kEndsBeforeAt) ||
+    if (ends_at(position + after, kEndsBeforeAt) ||
         reads_on<kArchaic, kTrace>(position + after, 1, depth)) {
       const std::uint32_t final = code_base(kModernFinals[k]) + (entry & 31u);
       return settle(known, initial, Reading::of(after, initial, vowel, final).bits());
@@ -347,8 +351,8 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
 int SyllableReader::read_word(int position, Reading* out, int capacity) {
   // A word that read() has begun to read is left to it, which knows its readings.
   if (archaic_ || tracing_ || readings_[2 * position] != Reading::kUnknown) return 0;
-  const char* const line = line_;
   const std::uint16_t* const keys = keys_.get();
+  const std::uint8_t* const classes = classes_.get();
   // The first half of the reading at `at`, its initial and vowel, kept below: false when
   // the reading fails there. Whether a syllable begins with an initial is hard to foresee,
   // so that is not branched on. An initial consonant must be followed by more of the same
@@ -360,7 +364,7 @@ int SyllableReader::read_word(int position, Reading* out, int capacity) {
     const std::uint8_t initial_entry = prefix_entry(kInitialPrefixes, keys[at]);
     const int end = at + prefix_matched(initial_entry);  // `at` when there is none
     const bool has_initial = initial_entry != 0;
-    const bool ends = ends_word(line + end, kEndsAfterAt);
+    const bool ends = (classes[end] & kEndsAfterAt) != 0;
     if ((has_initial && ends) | (!has_initial && required)) return false;
     initial = initial_entry & 31u;  // the initials' code base is 0
     int matched = 0;
@@ -379,7 +383,7 @@ int SyllableReader::read_word(int position, Reading* out, int capacity) {
     const std::uint32_t syllable_vowel = vowel;
     const int at = vowel_end;
     // The next syllable at once, or the word ends after the vowel.
-    const bool ends = ends_word(line + at, kEndsAfterAt);
+    const bool ends = (classes[at] & kEndsAfterAt) != 0;
     if (ends || first_half(at, false)) {
       out[count++] = Reading::of(at - start, syllable_initial, syllable_vowel, 0);
       if (ends) return count;
@@ -392,7 +396,7 @@ int SyllableReader::read_word(int position, Reading* out, int capacity) {
       const std::uint8_t entry = final_entry(k, keys[at]);
       if (entry == 0) continue;
       const int after = at + prefix_matched(entry);
-      const bool final_ends = ends_word(line + after, kEndsBeforeAt);
+      const bool final_ends = (classes[after] & kEndsBeforeAt) != 0;
       if (final_ends || first_half(after, true)) {
         const std::uint32_t final = code_base(kModernFinals[k]) + (entry & 31u);
         out[count++] = Reading::of(after - start, syllable_initial, syllable_vowel, final);

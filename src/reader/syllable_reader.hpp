@@ -126,10 +126,12 @@ class SyllableReader {
   std::int16_t syllable_index() const { return syllable_index_; }
 
  private:
-  // The two kinds of boundary of is_boundary, as bits of a byte's class for the line.
+  // The two kinds of boundary of is_boundary, as bits of a position's class.
   static constexpr std::uint8_t kEndsBeforeAt = 1;  // at_flag 0: "@" ends the run too
   static constexpr std::uint8_t kEndsAfterAt = 2;   // at_flag 1
 
+  template <bool kCaseSplit>
+  void compute_keys(std::size_t length);
   std::uint32_t read_unknown(int position, int required);
   template <bool kArchaic, bool kTrace>
   std::uint32_t read_at(int position, int required, int depth);
@@ -148,9 +150,7 @@ class SyllableReader {
   template <bool kArchaic>
   [[gnu::noinline]] void settle_word_from_its_end(int position);
   [[gnu::noinline]] void trace_activation(int position);
-  bool ends_word(const char* text, std::uint8_t kind) const {
-    return (boundary_[static_cast<unsigned char>(*text)] & kind) != 0;
-  }
+  bool ends_at(int position, std::uint8_t kind) const { return (classes_[position] & kind) != 0; }
 
   const Settings& settings_;
   const DebugFlags& debug_;
@@ -160,17 +160,12 @@ class SyllableReader {
   bool case_split_ = false;
   bool archaic_ = false;
   bool tracing_ = false;
-  // The boundary classes of every byte, for the delimiter and case splitting they were
-  // computed with (`boundary_key_`, -1 before the first line).
-  std::array<std::uint8_t, 256> boundary_{};
-  int boundary_key_ = -1;
   // Two readings per position of the line, without and with a required initial.
   ZeroedArray<std::uint32_t> readings_;
-  // The prefix key (jamo_matcher.hpp) of the text at every position of the line, and the
-  // letter numbers it is made of.
+  // The prefix key (jamo_matcher.hpp) of the text at every position of the line and its
+  // end, and the boundary classes of the byte there.
   ZeroedArray<std::uint16_t> keys_;
-  ZeroedArray<std::uint8_t> first_letters_;
-  ZeroedArray<std::uint8_t> later_letters_;
+  ZeroedArray<std::uint8_t> classes_;
   std::array<char, 20> syllable_{};  // the spelling handed to the caller
   std::size_t syllable_length_ = 0;
   std::int16_t syllable_index_ = -1;
