@@ -184,7 +184,9 @@ SyllableReader::SyllableReader(const Settings& settings, const DebugFlags& debug
       trace_(trace),
       readings_(make_zeroed_array<std::uint32_t>(2 * kPositions)),
       keys_(make_zeroed_array<std::uint16_t>(kPositions)),
-      classes_(make_zeroed_array<std::uint8_t>(kPositions)) {}
+      classes_(make_zeroed_array<std::uint8_t>(kPositions)),
+      first_letters_(make_zeroed_array<std::uint8_t>(kPositions)),
+      later_letters_(make_zeroed_array<std::uint8_t>(kPositions + 1)) {}
 
 void SyllableReader::begin_line(const char* line, std::size_t length) {
   assert(length <= kMaxLineLength && line[length] == '\0');
@@ -203,33 +205,39 @@ void SyllableReader::begin_line(const char* line, std::size_t length) {
   }
 }
 
-// The prefix key and the boundary classes of every position, in a simple loop that the
-// compiler makes do many bytes at once: a first letter folded to lower case, the later
-// ones only when case splitting is off. A byte ends a run of syllable letters where its
-// later-letter number is 0 (no letter, or with case splitting an upper-case one) or it is
-// the delimiter (is_boundary); "@" only where it may not follow.
+// The prefix key and the boundary classes of every position, in simple loops that the
+// compiler makes do many bytes at once: the letter numbers and classes of the bytes first,
+// then the keys from them. A first letter is folded to lower case, the later ones only
+// when case splitting is off. A byte ends a run of syllable letters where its later-letter
+// number is 0 (no letter, or with case splitting an upper-case one) or it is the delimiter
+// (is_boundary); "@" only where it may not follow. The NUL after the line and one more 0
+// end the later letters.
 template <bool kCaseSplit>
 void SyllableReader::compute_keys(std::size_t length) {
-  // The three arrays are apart, which the compiler is told, so that it need not check.
+  // The arrays are apart, which the compiler is told, so that it need not check.
   const auto* __restrict const bytes = reinterpret_cast<const unsigned char*>(line_);
-  std::uint16_t* __restrict const keys = keys_.get();
+  std::uint8_t* __restrict const firsts = first_letters_.get();
+  std::uint8_t* __restrict const laters = later_letters_.get();
   std::uint8_t* __restrict const classes = classes_.get();
   const auto delimiter = static_cast<unsigned char>(settings_.delimiter);
-  const auto later = [](unsigned char c) {
-    return kCaseSplit ? letter_number(c) : folded_letter_number(c);
-  };
-  const auto key_and_class = [&](std::size_t i, std::uint8_t third) {
-    keys[i] = key_of(folded_letter_number(bytes[i]), later(bytes[i + 1]), third);
-    const auto ends = static_cast<std::uint8_t>((later(bytes[i]) == 0) | (bytes[i] == delimiter));
-    const auto at_sign = static_cast<std::uint8_t>(bytes[i] == '@');
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char c = bytes[i];
+    const std::uint8_t first = folded_letter_number(c);
+    const std::uint8_t later = kCaseSplit ? letter_number(c) : first;
+    firsts[i] = first;
+    laters[i] = later;
+    const auto ends = static_cast<std::uint8_t>((later == 0) | (c == delimiter));
+    const auto at_sign = static_cast<std::uint8_t>(c == '@');
     classes[i] = static_cast<std::uint8_t>(ends * kEndsBeforeAt | (ends & ~at_sign) * kEndsAfterAt);
-  };
-  // The third letter of the last position would lie past the NUL: after a second number 0
-  // it does not count.
-  for (std::size_t i = 0; i + 1 < length; ++i) key_and_class(i, later(bytes[i + 2]));
-  if (length > 0) key_and_class(length - 1, 0);
-  keys[length] = 0;
+  }
+  laters[length] = 0;
+  laters[length + 1] = 0;
   classes[length] = kEndsBeforeAt | kEndsAfterAt;  // the NUL
+  std::uint16_t* __restrict const keys = keys_.get();
+  for (std::size_t i = 0; i < length; ++i) {
+    keys[i] = key_of(firsts[i], laters[i + 1], laters[i + 2]);
+  }
+  keys[length] = 0;
 }
 
 const char* SyllableReader::read_syllable(const char* text, int remaining, int& consumed,

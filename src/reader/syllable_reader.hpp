@@ -166,6 +166,8 @@ class SyllableReader {
   // end, and the boundary classes of the byte there.
   ZeroedArray<std::uint16_t> keys_;
   ZeroedArray<std::uint8_t> classes_;
+  ZeroedArray<std::uint8_t> first_letters_;  // the letter numbers the keys are made of
+  ZeroedArray<std::uint8_t> later_letters_;
   std::array<char, 20> syllable_{};  // the spelling handed to the caller
   std::size_t syllable_length_ = 0;
   std::int16_t syllable_index_ = -1;
