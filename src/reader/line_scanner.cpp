@@ -95,6 +95,16 @@ void LineScanner::update_byte_kinds() {
     // The trace of the syllable reader shows its reading at every other byte too.
     if (reader_.traces() && inside_kinds_[i] == kPlainByte) inside_kinds_[i] = kAnyUnit;
   }
+  // Whether every letter that a word read forwards may hold, past its first, is a word's:
+  // then no other rule begins inside such a word. The delimiter and, with case splitting,
+  // the capitals end a word.
+  letters_are_words_ = true;
+  for (int i = 0; i < 256; ++i) {
+    const auto c = static_cast<unsigned char>(i);
+    const bool ends_word = c == static_cast<unsigned char>(settings_.delimiter) ||
+                           (settings_.case_split != 0 && is_upper(c));
+    if (is_letter(c) && !ends_word && inside_kinds_[i] != kWord) letters_are_words_ = false;
+  }
 }
 
 void LineScanner::scan_line(const char* line, std::size_t length, bool translate) {
@@ -125,13 +135,35 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   const char* const end = end_;
   const char delimiter = settings_.delimiter;
   const bool direct = direct_;
+  const bool writes_words = direct_ && letters_are_words_;
   const ByteKinds* kinds = settings_.zw_active ? &inside_kinds_ : &outside_kinds_;
   const char* p = line;
   while (p < end) {
     const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
+    if (kind == kWord && writes_words) {
+      // Most words read forwards, and where no letter begins another rule inside a word,
+      // their syllables are written as they are read. A word that does not read so is
+      // taken back and read syllable by syllable.
+      OutputWriter::Mark mark;
+      if (writer_.mark_for(word_.size(), mark)) {
+        const char* next = p;
+        const int count = reader_.read_word(
+            static_cast<int>(p - line), static_cast<int>(word_.size()), [&](int, Reading reading) {
+              write_syllable(reading);
+              next += reading.consumed();
+            });
+        if (count > 0) {
+          p = next;
+          if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
+          continue;
+        }
+        writer_.return_to(mark);
+      }
+      p = scan_word(p);
+      continue;
+    }
     if (kind == kWord) {
-      // Most words read forwards: their syllables follow one another while no other rule
-      // applies at the next one.
+      // Else their syllables follow one another while no other rule applies at the next.
       Reading* const syllables = word_.data();
       const int count =
           reader_.read_word(static_cast<int>(p - line), syllables, static_cast<int>(word_.size()));

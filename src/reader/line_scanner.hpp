@@ -64,6 +64,19 @@ class LineScanner {
   // A syllable to the writer: straight into the output when it may be, as output_unit
   // would write it; else spelled out, through output_unit.
   void hand_on_spelled_syllable(Reading reading, std::int16_t index);
+  // A syllable straight into the output, as output_unit would write it; only where the
+  // writer's short ways may be taken.
+  void write_syllable(Reading reading) {
+    int initial_vowel = 0;
+    int final_jamo = 0;
+    if (reading.jamo(initial_vowel, final_jamo) && holds_syllable(initial_vowel, final_jamo)) {
+      writer_.write_syllable(vx_initial_vowel(initial_vowel), vx_final_piece(final_jamo),
+                             reading.spelling_length());
+    } else {
+      char spelling[20];
+      writer_.write_spelled_syllable(spelling, reading.write_spelling(spelling));
+    }
+  }
   void hand_on_syllable(Reading reading) {
     int initial_vowel = 0;
     int final_jamo = 0;
@@ -97,7 +110,8 @@ class LineScanner {
   ByteKinds inside_kinds_{};
   ByteKinds outside_kinds_{};
   std::uint64_t kinds_key_ = ~std::uint64_t{0};
-  bool direct_ = false;  // the writer's short ways may be taken
+  bool direct_ = false;             // the writer's short ways may be taken
+  bool letters_are_words_ = false;  // no letter inside a word begins another rule
   // The syllables of a word read at once; a longer word is read syllable by syllable.
   std::array<Reading, 32> word_{};
 

@@ -356,68 +356,6 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
   return settle(known, initial, Reading::kFailed);
 }
 
-int SyllableReader::read_word(int position, Reading* out, int capacity) {
-  // A word that read() has begun to read is left to it, which knows its readings.
-  if (archaic_ || tracing_ || readings_[2 * position] != Reading::kUnknown) return 0;
-  const std::uint16_t* const keys = keys_.get();
-  const std::uint8_t* const classes = classes_.get();
-  // The first half of the reading at `at`, its initial and vowel, kept below: false when
-  // the reading fails there. Whether a syllable begins with an initial is hard to foresee,
-  // so that is not branched on. An initial consonant must be followed by more of the same
-  // word, and a syllable without one fails where one is required.
-  std::uint32_t initial = 0;
-  std::uint32_t vowel = 0;
-  int vowel_end = 0;
-  const auto first_half = [&](int at, bool required) {
-    const std::uint8_t initial_entry = prefix_entry(kInitialPrefixes, keys[at]);
-    const int end = at + prefix_matched(initial_entry);  // `at` when there is none
-    const bool has_initial = initial_entry != 0;
-    const bool ends = (classes[end] & kEndsAfterAt) != 0;
-    if ((has_initial && ends) | (!has_initial && required)) return false;
-    initial = initial_entry & 31u;  // the initials' code base is 0
-    int matched = 0;
-    vowel = modern_part(kVowelPrefixes, JamoTableId::kVowel, keys[end], matched);
-    vowel_end = end + matched;
-    return vowel != 0;
-  };
-  static_assert(code_base(JamoTableId::kInitial) == 0);
-
-  if (!first_half(position, false)) return 0;
-  int count = 0;
-  int start = position;
-  for (;;) {
-    if (count == capacity) return 0;
-    const std::uint32_t syllable_initial = initial;
-    const std::uint32_t syllable_vowel = vowel;
-    const int at = vowel_end;
-    // The next syllable at once, or the word ends after the vowel.
-    const bool ends = (classes[at] & kEndsAfterAt) != 0;
-    if (ends || first_half(at, false)) {
-      out[count++] = Reading::of(at - start, syllable_initial, syllable_vowel, 0);
-      if (ends) return count;
-      start = at;
-      continue;
-    }
-    // A final, then the word ends or the next syllable has an initial.
-    int next = -1;
-    for (int k = 0; k < 2; ++k) {
-      const std::uint8_t entry = final_entry(k, keys[at]);
-      if (entry == 0) continue;
-      const int after = at + prefix_matched(entry);
-      const bool final_ends = (classes[after] & kEndsBeforeAt) != 0;
-      if (final_ends || first_half(after, true)) {
-        const std::uint32_t final = code_base(kModernFinals[k]) + (entry & 31u);
-        out[count++] = Reading::of(after - start, syllable_initial, syllable_vowel, final);
-        if (final_ends) return count;
-        next = after;
-        break;
-      }
-    }
-    if (next < 0) return 0;  // the look-ahead would go back
-    start = next;
-  }
-}
-
 // Reads every position of the word from `position` on (at least that one), from the word's
 // end backwards: each reading then finds the later ones that it depends on already known.
 // The word ends at the first byte that is neither a letter nor "@": no spelling of a

@@ -26,6 +26,7 @@
 #include "common/text.hpp"
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
+#include "reader/jamo_matcher.hpp"
 #include "writer/syllable_table.hpp"
 
 namespace zwvx {
@@ -107,7 +108,13 @@ class SyllableReader {
   // word is left to read() then, as it is when it holds more than `capacity` syllables, when
   // read() has already read at `position`, or when archaic letters are on or the readings
   // are traced. So a word that read() has read is not read forwards again.
-  int read_word(int position, Reading* out, int capacity);
+  int read_word(int position, Reading* out, int capacity) {
+    return read_word(position, capacity, [out](int i, Reading reading) { out[i] = reading; });
+  }
+  // The same, handing each reading to `take(i, reading)` as soon as it is made: when the
+  // word does not read that way, the readings already handed on are not the word's.
+  template <typename Take>
+  int read_word(int position, int capacity, Take&& take);
 
   // The canonical spelling of the syllable at `text`, a position in the current line, or
   // null. `remaining` must be the number of bytes from `text` to the end of the line. On
@@ -172,5 +179,76 @@ class SyllableReader {
   std::size_t syllable_length_ = 0;
   std::int16_t syllable_index_ = -1;
 };
+
+template <typename Take>
+int SyllableReader::read_word(int position, int capacity, Take&& take) {
+  // A word that read() has begun to read is left to it, which knows its readings.
+  if (archaic_ || tracing_ || readings_[2 * position] != Reading::kUnknown) return 0;
+  const std::uint16_t* const keys = keys_.get();
+  const std::uint8_t* const classes = classes_.get();
+  // The codes of the parts: a table's code base (JamoTableId * 32) + its row + 1; the
+  // initials' base is 0.
+  constexpr std::uint32_t kVowelBase = static_cast<std::uint32_t>(JamoTableId::kVowel) * 32;
+  constexpr std::uint32_t kFinalBase = static_cast<std::uint32_t>(JamoTableId::kFinal) * 32;
+  constexpr std::uint32_t kDoubleFinalBase =
+      static_cast<std::uint32_t>(JamoTableId::kDoubleFinal) * 32;
+  static_assert(JamoTableId::kInitial == JamoTableId{0});
+  // The first half of the reading at `at`, its initial and vowel, kept below: false when
+  // the reading fails there. Whether a syllable begins with an initial is hard to foresee,
+  // so that is not branched on. An initial consonant must be followed by more of the same
+  // word, and a syllable without one fails where one is required.
+  std::uint32_t initial = 0;
+  std::uint32_t vowel = 0;
+  int vowel_end = 0;
+  const auto first_half = [&](int at, bool required) {
+    const std::uint8_t initial_entry = prefix_entry(kInitialPrefixes, keys[at]);
+    const int end = at + prefix_matched(initial_entry);  // `at` when there is none
+    const bool has_initial = initial_entry != 0;
+    const bool ends = (classes[end] & kEndsAfterAt) != 0;
+    if ((has_initial && ends) | (!has_initial && required)) return false;
+    initial = initial_entry & 31u;
+    const std::uint8_t vowel_entry = prefix_entry(kVowelPrefixes, keys[end]);
+    vowel = kVowelBase + (vowel_entry & 31u);
+    vowel_end = end + prefix_matched(vowel_entry);
+    return vowel_entry != 0;
+  };
+
+  if (!first_half(position, false)) return 0;
+  int count = 0;
+  int start = position;
+  for (;;) {
+    if (count == capacity) return 0;
+    const std::uint32_t syllable_initial = initial;
+    const std::uint32_t syllable_vowel = vowel;
+    const int at = vowel_end;
+    // The next syllable at once, or the word ends after the vowel.
+    const bool ends = (classes[at] & kEndsAfterAt) != 0;
+    if (ends || first_half(at, false)) {
+      take(count++, Reading::of(at - start, syllable_initial, syllable_vowel, 0));
+      if (ends) return count;
+      start = at;
+      continue;
+    }
+    // A final, then the word ends or the next syllable has an initial: the single finals
+    // first, then the double ones.
+    int next = -1;
+    for (int k = 0; k < 2; ++k) {
+      const std::uint8_t entry = k == 0 ? prefix_entry(kFinalPrefixes, keys[at])
+                                        : prefix_entry(kDoubleFinalPrefixes, keys[at]);
+      if (entry == 0) continue;
+      const int after = at + prefix_matched(entry);
+      const bool final_ends = (classes[after] & kEndsBeforeAt) != 0;
+      if (final_ends || first_half(after, true)) {
+        const std::uint32_t final = (k == 0 ? kFinalBase : kDoubleFinalBase) + (entry & 31u);
+        take(count++, Reading::of(after - start, syllable_initial, syllable_vowel, final));
+        if (final_ends) return count;
+        next = after;
+        break;
+      }
+    }
+    if (next < 0) return 0;  // the look-ahead would go back
+    start = next;
+  }
+}
 
 }  // namespace zwvx

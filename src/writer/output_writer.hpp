@@ -122,6 +122,27 @@ class OutputWriter {
     in_bracket_ = 0;
   }
 
+  // The writer's state, to come back to. mark_for(n, mark) makes room for n syllables
+  // and marks the state: what is written after it, if no more than n syllables, is taken
+  // back by return_to(mark), for nothing of it has been flushed. False when the buffer
+  // cannot hold that much.
+  struct Mark {
+    std::size_t pending;
+    std::uint16_t column;
+    std::int16_t in_bracket;
+  };
+  static constexpr std::size_t kMostSyllableBytes = kMostMarks + 20;  // a spelling's room
+  bool mark_for(std::size_t syllables, Mark& mark) {
+    if (!out_.reserve(syllables * kMostSyllableBytes)) return false;
+    mark = Mark{out_.pending(), out_column_, in_bracket_};
+    return true;
+  }
+  void return_to(const Mark& mark) {
+    out_.take_back(mark.pending);
+    out_column_ = mark.column;
+    in_bracket_ = mark.in_bracket;
+  }
+
   bool in_bracket() const { return in_bracket_ != 0; }
   std::uint16_t out_column() const { return out_column_; }
 
