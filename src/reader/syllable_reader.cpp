@@ -55,40 +55,43 @@ constexpr std::array<PartSpelling, 256> make_part_spellings() {
 }
 constexpr std::array<PartSpelling, 256> kPartSpellings = make_part_spellings();
 
-// The jamo number (syllable_table.hpp) of every part code in each place, and the length of
-// its spelling. An initial's number is taken 21 times, so that it adds to a vowel's to
-// number the two together; an archaic part is so far below 0 that every sum with it is.
+// The jamo number (syllable_table.hpp) of every part code in each place, with the length
+// of its spelling, so that one load gives both. An initial's number is taken 21 times, so
+// that it adds to a vowel's to number the two together; an archaic part is so far below 0
+// that every sum with it is. The vowels and the finals have codes apart and share a table.
+struct Part {
+  std::int16_t number;
+  std::uint8_t length;
+};
 struct PartInfo {
   static constexpr std::int16_t kArchaic = -2 * kInitialVowelCount;
-  std::array<std::int16_t, 256> initial;  // code 0: the silent initial
-  std::array<std::int16_t, 256> vowel;
-  std::array<std::int16_t, 256> final;  // code 0: no final
-  std::array<std::uint8_t, 256> length;
+  std::array<Part, 256> initial;  // code 0: the silent initial
+  std::array<Part, 256> later;    // the vowels and the finals; code 0: no final
 };
 
 PartInfo make_part_info() {
   PartInfo info{};
-  info.initial.fill(PartInfo::kArchaic);
-  info.vowel.fill(PartInfo::kArchaic);
-  info.final.fill(PartInfo::kArchaic);
-  info.initial[0] = kSilentInitial * 21;
-  info.final[0] = 0;
-  for (int code = 0; code < 256; ++code) info.length[code] = kPartSpellings[code].length;
+  for (int code = 0; code < 256; ++code) {
+    info.initial[code] = Part{PartInfo::kArchaic, kPartSpellings[code].length};
+    info.later[code] = Part{PartInfo::kArchaic, kPartSpellings[code].length};
+  }
+  info.initial[0].number = kSilentInitial * 21;
+  info.later[0].number = 0;
   const auto rows = [](const auto& table) { return static_cast<int>(std::size(table)) - 1; };
   const auto number = [](int n, int weight) {  // a row with no jamo number holds none
     return static_cast<std::int16_t>(n < 0 ? PartInfo::kArchaic : n * weight);
   };
   for (int row = 0; row < rows(kInitialTable); ++row) {
-    info.initial[code_of(JamoTableId::kInitial, row)] = number(initial_of_row(row), 21);
+    info.initial[code_of(JamoTableId::kInitial, row)].number = number(initial_of_row(row), 21);
   }
   for (int row = 0; row < rows(kVowelTable); ++row) {
-    info.vowel[code_of(JamoTableId::kVowel, row)] = number(vowel_of_row(row), 1);
+    info.later[code_of(JamoTableId::kVowel, row)].number = number(vowel_of_row(row), 1);
   }
   for (int row = 0; row < rows(kFinalTable); ++row) {
-    info.final[code_of(JamoTableId::kFinal, row)] = number(final_of_row(false, row), 1);
+    info.later[code_of(JamoTableId::kFinal, row)].number = number(final_of_row(false, row), 1);
   }
   for (int row = 0; row < rows(kDoubleFinalTable); ++row) {
-    info.final[code_of(JamoTableId::kDoubleFinal, row)] = number(final_of_row(true, row), 1);
+    info.later[code_of(JamoTableId::kDoubleFinal, row)].number = number(final_of_row(true, row), 1);
   }
   return info;
 }
@@ -148,8 +151,8 @@ inline std::uint32_t archaic_part(JamoTableId table, const char* text, bool case
 }  // namespace
 
 bool Reading::jamo(int& initial_vowel, int& final_jamo) const {
-  initial_vowel = kPartInfo.initial[initial()] + kPartInfo.vowel[vowel()];
-  final_jamo = kPartInfo.final[final()];
+  initial_vowel = kPartInfo.initial[initial()].number + kPartInfo.later[vowel()].number;
+  final_jamo = kPartInfo.later[final()].number;
   return (initial_vowel | final_jamo) >= 0;
 }
 
@@ -162,8 +165,8 @@ std::int16_t Reading::syllable_index() const {
 }
 
 std::size_t Reading::spelling_length() const {
-  return std::size_t{kPartInfo.length[initial()]} + kPartInfo.length[vowel()] +
-         kPartInfo.length[final()];
+  return std::size_t{kPartInfo.initial[initial()].length} + kPartInfo.later[vowel()].length +
+         kPartInfo.later[final()].length;
 }
 
 std::size_t Reading::write_spelling(char* out) const {
@@ -190,9 +193,13 @@ SyllableReader::SyllableReader(const Settings& settings, const DebugFlags& debug
 
 void SyllableReader::begin_line(const char* line, std::size_t length) {
   assert(length <= kMaxLineLength && line[length] == '\0');
-  // Only the previous line's positions and its end can hold readings.
-  std::memset(readings_.get(), 0,
-              2 * sizeof(std::uint32_t) * (static_cast<std::size_t>(length_) + 1));
+  // Only the previous line's positions and its end can hold readings, and only when read()
+  // had to read there.
+  if (readings_held_) {
+    std::memset(readings_.get(), 0,
+                2 * sizeof(std::uint32_t) * (static_cast<std::size_t>(length_) + 1));
+    readings_held_ = false;
+  }
   line_ = line;
   length_ = static_cast<int>(length);
   case_split_ = settings_.case_split != 0;
@@ -266,6 +273,7 @@ void SyllableReader::trace_activation(int position) {
 }
 
 std::uint32_t SyllableReader::read_unknown(int position, int required) {
+  readings_held_ = true;
   if (tracing_) {
     return archaic_ ? read_at<true, true>(position, required, 0)
                     : read_at<false, true>(position, required, 0);

@@ -167,8 +167,10 @@ class SyllableReader {
   bool case_split_ = false;
   bool archaic_ = false;
   bool tracing_ = false;
-  // Two readings per position of the line, without and with a required initial.
+  // Two readings per position of the line, without and with a required initial; whether
+  // any is known.
   ZeroedArray<std::uint32_t> readings_;
+  bool readings_held_ = false;
   // The prefix key (jamo_matcher.hpp) of the text at every position of the line and its
   // end, and the boundary classes of the byte there.
   ZeroedArray<std::uint16_t> keys_;
