@@ -211,5 +211,51 @@ TEST(ScanLine, AgreesWithTheDocumentedProcedure) {
   }
 }
 
+// A word read forwards is written as it is read. Where it then does not read so (the
+// look-ahead would go back, or it holds more syllables than are read at once), what was
+// written of it is taken back, also across a line break, and it is read syllable by
+// syllable: the output is the documented procedure's. The same with an output buffer too
+// small to hold the most a word may take unflushed (the writer needs room for a unit), and
+// with one that is nearly full when a word begins.
+TEST(ScanLine, TakesBackAWordThatDoesNotReadForwards) {
+  std::string long_word;
+  for (int i = 0; i < 40; ++i) long_word += "han";
+  const std::string lines[] = {
+      "hanguxq",
+      "hangukaxq ka",
+      "kakakakakakakakakx",
+      long_word,
+      long_word + "-xq",
+      std::string(60, ' ') + "hangukhangukxq hanguk",
+      "han " + long_word + " guk",
+  };
+  for (const std::size_t capacity :
+       {std::size_t{100}, std::size_t{250}, std::size_t{1100}, std::size_t{65536}}) {
+    for (const std::string& line : lines) {
+      StringSink sink;
+      OutputBuffer out(sink, capacity);
+      OutputBuffer err(sink);
+      Settings settings;
+      settings.case_split = 1;
+      DebugFlags debug;
+      SyllableReader reader(settings, debug, err);
+      OutputWriter writer(settings, debug, out, err);
+      LineScanner scanner(settings, reader, writer);
+      // Fill the buffer to a different point before each line.
+      for (int round = 0; round < 40; ++round) {
+        scanner.scan_line(line.c_str(), line.size(), true);
+      }
+      out.flush();
+
+      Pipeline slow;
+      for (int round = 0; round < 40; ++round) {
+        reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings,
+                             slow.writer);
+      }
+      ASSERT_EQ(sink.text(), slow.take_output()) << "capacity " << capacity << ": " << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zwvx
