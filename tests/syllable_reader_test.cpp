@@ -464,5 +464,41 @@ TEST(ReadWord, LeavesArchaicLettersAndTracesToReadSyllable) {
   EXPECT_EQ(traced.reader.read_word(0, syllables, 4), 0);
 }
 
+// What the writer takes by part codes agrees with the readings' own jamo and spellings, for
+// every code a modern reading may hold.
+TEST(WrittenParts, AgreeWithTheReadings) {
+  const auto piece_text = [](const VxPiece& piece) {
+    return std::string(piece.letters.data(), piece.length);
+  };
+  std::vector<std::uint32_t> finals = {0};
+  for (std::uint32_t row = 1; row < 32; ++row) {
+    finals.push_back(4 * 32 + row);  // the single finals' codes, then the double ones'
+    finals.push_back(5 * 32 + row);
+  }
+  int held = 0;
+  for (std::uint32_t initial = 0; initial < 32; ++initial) {
+    for (std::uint32_t vowel = 2 * 32 + 1; vowel < 3 * 32; ++vowel) {
+      for (const std::uint32_t final : finals) {
+        const Reading reading = Reading::of(1, initial, vowel, final);
+        const WrittenFirstHalf& first = written_first_half(initial, vowel);
+        const WrittenFinal& last = written_final(final);
+        const std::string where =
+            std::to_string(initial) + " " + std::to_string(vowel) + " " + std::to_string(final);
+        ASSERT_EQ(std::size_t{first.length} + last.length, reading.spelling_length()) << where;
+        int initial_vowel = 0;
+        int final_jamo = 0;
+        const bool holds =
+            reading.jamo(initial_vowel, final_jamo) && holds_syllable(initial_vowel, final_jamo);
+        ASSERT_EQ((first.held_finals >> last.jamo & 1) != 0, holds) << where;
+        if (!holds) continue;
+        ++held;
+        EXPECT_EQ(piece_text(first.piece), piece_text(vx_initial_vowel(initial_vowel))) << where;
+        EXPECT_EQ(piece_text(last.piece), piece_text(vx_final_piece(final_jamo))) << where;
+      }
+    }
+  }
+  EXPECT_GE(held, kSyllableCount);  // some syllables have more than one spelling's codes
+}
+
 }  // namespace
 }  // namespace zwvx

@@ -61,11 +61,6 @@ class OutputBuffer {
   char* room() { return data_.get() + used_; }
   void commit(std::size_t size) { used_ += size; }
 
-  // The number of bytes pending, and a return to an earlier number: the bytes appended
-  // since are dropped. Nothing may have been flushed in between.
-  std::size_t pending() const { return used_; }
-  void take_back(std::size_t pending) { used_ = pending; }
-
   // Appends without a check; the room must have been reserved.
   void put(char c) { data_[used_++] = c; }
   void put(std::string_view text) {

@@ -142,22 +142,24 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
     if (kind == kWord && writes_words) {
       // Most words read forwards, and where no letter begins another rule inside a word,
-      // their syllables are written as they are read. A word that does not read so is
-      // taken back and read syllable by syllable.
-      OutputWriter::Mark mark;
-      if (writer_.mark_for(word_.size(), mark)) {
+      // their syllables are written as they are read, and made output when the word has
+      // read so. Another word is read syllable by syllable.
+      OutputWriter::Cursor cursor;
+      if (writer_.begin_syllables(word_.size(), cursor)) {
         const char* next = p;
-        const int count = reader_.read_word(
-            static_cast<int>(p - line), static_cast<int>(word_.size()), [&](int, Reading reading) {
-              write_syllable(reading);
-              next += reading.consumed();
-            });
+        const auto put = [&](int consumed, std::uint32_t initial, std::uint32_t vowel,
+                             std::uint32_t final) {
+          put_syllable(cursor, consumed, initial, vowel, final);
+          next += consumed;
+        };
+        const int count =
+            reader_.read_word(static_cast<int>(p - line), static_cast<int>(word_.size()), put);
         if (count > 0) {
+          writer_.end_syllables(cursor);
           p = next;
           if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
           continue;
         }
-        writer_.return_to(mark);
       }
       p = scan_word(p);
       continue;

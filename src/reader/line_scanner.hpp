@@ -64,17 +64,19 @@ class LineScanner {
   // A syllable to the writer: straight into the output when it may be, as output_unit
   // would write it; else spelled out, through output_unit.
   void hand_on_spelled_syllable(Reading reading, std::int16_t index);
-  // A syllable straight into the output, as output_unit would write it; only where the
-  // writer's short ways may be taken.
-  void write_syllable(Reading reading) {
-    int initial_vowel = 0;
-    int final_jamo = 0;
-    if (reading.jamo(initial_vowel, final_jamo) && holds_syllable(initial_vowel, final_jamo)) {
-      writer_.write_syllable(vx_initial_vowel(initial_vowel), vx_final_piece(final_jamo),
-                             reading.spelling_length());
+  // A syllable of modern parts at the writer's cursor, by their codes, as output_unit
+  // would write it; only where the writer's short ways may be taken.
+  static void put_syllable(OutputWriter::Cursor& cursor, int consumed, std::uint32_t initial,
+                           std::uint32_t vowel, std::uint32_t final) {
+    const WrittenFirstHalf& first = written_first_half(initial, vowel);
+    const WrittenFinal& last = written_final(final);
+    if ((first.held_finals >> last.jamo & 1) != 0) {
+      OutputWriter::put_syllable(cursor, first.piece, last.piece,
+                                 std::size_t{first.length} + last.length);
     } else {
       char spelling[20];
-      writer_.write_spelled_syllable(spelling, reading.write_spelling(spelling));
+      const Reading reading = Reading::of(consumed, initial, vowel, final);
+      OutputWriter::put_spelled_syllable(cursor, spelling, reading.write_spelling(spelling));
     }
   }
   void hand_on_syllable(Reading reading) {

@@ -97,6 +97,43 @@ PartInfo make_part_info() {
 }
 const PartInfo kPartInfo = make_part_info();
 
+// A final's jamo number that no syllable holds: the held finals take bits 0 to 27.
+constexpr std::uint8_t kNoHeldFinal = 31;
+
+std::array<WrittenFirstHalf, 32 * 32> make_written_first_halves() {
+  std::array<WrittenFirstHalf, 32 * 32> halves{};
+  for (std::uint32_t initial = 0; initial < 32; ++initial) {
+    for (std::uint32_t row = 0; row < 32; ++row) {
+      const std::uint32_t vowel = code_base(JamoTableId::kVowel) + row;
+      WrittenFirstHalf& half = halves[initial << 5 | row];
+      half.length = static_cast<std::uint8_t>(kPartInfo.initial[initial].length +
+                                              kPartInfo.later[vowel].length);
+      const int initial_vowel = kPartInfo.initial[initial].number + kPartInfo.later[vowel].number;
+      if (row == 0 || initial_vowel < 0) continue;  // no vowel, or an archaic part
+      half.piece = vx_initial_vowel(initial_vowel);
+      for (int final = 0; final < 28; ++final) {
+        if (holds_syllable(initial_vowel, final)) half.held_finals |= 1u << final;
+      }
+    }
+  }
+  return halves;
+}
+
+std::array<WrittenFinal, 256> make_written_finals() {
+  std::array<WrittenFinal, 256> finals{};
+  for (std::uint32_t code = 0; code < 256; ++code) {
+    WrittenFinal& final = finals[code];
+    final.length = kPartInfo.later[code].length;
+    final.jamo = kNoHeldFinal;
+    const bool is_final = code == 0 || code >= code_base(JamoTableId::kFinal);
+    const int number = kPartInfo.later[code].number;
+    if (!is_final || number < 0) continue;
+    final.piece = vx_final_piece(number);
+    final.jamo = static_cast<std::uint8_t>(number);
+  }
+  return finals;
+}
+
 // The number of a letter from 1 to 26 (0 for any other byte), as it stands and folded to
 // lower case, and the prefix key of three such numbers: in 16 bits and branch-free, so that
 // the keys of a line are computed many at once.
@@ -149,6 +186,9 @@ inline std::uint32_t archaic_part(JamoTableId table, const char* text, bool case
 }
 
 }  // namespace
+
+const std::array<WrittenFirstHalf, 32 * 32> kWrittenFirstHalves = make_written_first_halves();
+const std::array<WrittenFinal, 256> kWrittenFinals = make_written_finals();
 
 bool Reading::jamo(int& initial_vowel, int& final_jamo) const {
   initial_vowel = kPartInfo.initial[initial()].number + kPartInfo.later[vowel()].number;

@@ -82,6 +82,29 @@ class Reading {
   std::uint32_t bits_ = kUnknown;
 };
 
+// What the writer needs of a syllable of modern parts, by the parts' codes (Reading): the
+// first piece of its VX spelling (the initial with the vowel), the finals that the 2350
+// hold with them (a bit per final's jamo number) and the length of their ZW spelling; the
+// final's piece, jamo number and length. A pair that is no syllable's holds no final.
+struct WrittenFirstHalf {
+  VxPiece piece;
+  std::uint32_t held_finals;
+  std::uint8_t length;
+};
+struct WrittenFinal {
+  VxPiece piece;
+  std::uint8_t jamo;
+  std::uint8_t length;
+};
+extern const std::array<WrittenFirstHalf, 32 * 32> kWrittenFirstHalves;
+extern const std::array<WrittenFinal, 256> kWrittenFinals;
+inline const WrittenFirstHalf& written_first_half(std::uint32_t initial, std::uint32_t vowel) {
+  return kWrittenFirstHalves[(initial & 31) << 5 | (vowel & 31)];
+}
+inline const WrittenFinal& written_final(std::uint32_t final) {
+  return kWrittenFinals[final & 255];
+}
+
 class SyllableReader {
  public:
   SyllableReader(const Settings& settings, const DebugFlags& debug, OutputBuffer& trace);
@@ -109,10 +132,16 @@ class SyllableReader {
   // read() has already read at `position`, or when archaic letters are on or the readings
   // are traced. So a word that read() has read is not read forwards again.
   int read_word(int position, Reading* out, int capacity) {
-    return read_word(position, capacity, [out](int i, Reading reading) { out[i] = reading; });
+    int count = 0;
+    return read_word(position, capacity,
+                     [out, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
+                                   std::uint32_t final) {
+                       out[count++] = Reading::of(consumed, initial, vowel, final);
+                     });
   }
-  // The same, handing each reading to `take(i, reading)` as soon as it is made: when the
-  // word does not read that way, the readings already handed on are not the word's.
+  // The same, handing each reading on as soon as it is made, as its parts:
+  // `take(consumed, initial, vowel, final)`. When the word does not read that way, the
+  // readings already handed on are not the word's.
   template <typename Take>
   int read_word(int position, int capacity, Take&& take);
 
@@ -226,7 +255,8 @@ int SyllableReader::read_word(int position, int capacity, Take&& take) {
     // The next syllable at once, or the word ends after the vowel.
     const bool ends = (classes[at] & kEndsAfterAt) != 0;
     if (ends || first_half(at, false)) {
-      take(count++, Reading::of(at - start, syllable_initial, syllable_vowel, 0));
+      take(at - start, syllable_initial, syllable_vowel, 0u);
+      ++count;
       if (ends) return count;
       start = at;
       continue;
@@ -242,7 +272,8 @@ int SyllableReader::read_word(int position, int capacity, Take&& take) {
       const bool final_ends = (classes[after] & kEndsBeforeAt) != 0;
       if (final_ends || first_half(after, true)) {
         const std::uint32_t final = (k == 0 ? kFinalBase : kDoubleFinalBase) + (entry & 31u);
-        take(count++, Reading::of(after - start, syllable_initial, syllable_vowel, final));
+        take(after - start, syllable_initial, syllable_vowel, final);
+        ++count;
         if (final_ends) return count;
         next = after;
         break;

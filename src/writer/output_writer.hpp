@@ -42,53 +42,84 @@ class OutputWriter {
   // when `writes_directly()`, that is when output is enabled and no unit is traced.
   bool writes_directly() const { return settings_.output_enabled != 0 && debug_.debug2 == 0; }
 
+  // Syllables written through a cursor that holds the writer's state, so that the compiler
+  // keeps it in registers while bytes are stored: begin_syllables makes room for `count`
+  // syllables and takes the state into the cursor, end_syllables makes what was written at
+  // the cursor output. Syllables that are not ended leave no trace. begin_syllables is
+  // false when the buffer cannot hold that much.
+  struct Cursor {
+    char* out;
+    std::size_t column;
+    bool in_bracket;
+  };
+  static constexpr std::size_t kMostSyllableBytes = kMostMarks + 20;  // a spelling's room
+  bool begin_syllables(std::size_t count, Cursor& cursor) {
+    if (!out_.reserve(count * kMostSyllableBytes)) return false;
+    cursor = Cursor{out_.room(), out_column_, in_bracket_ != 0};
+    return true;
+  }
+  void end_syllables(const Cursor& cursor) {
+    out_.commit(static_cast<std::size_t>(cursor.out - out_.room()));
+    out_column_ = static_cast<std::uint16_t>(cursor.column);
+    in_bracket_ = cursor.in_bracket ? 1 : 0;
+  }
+
   // A syllable of the table, by the two pieces of its VX spelling; its ZW spelling is
   // `length` bytes long.
-  void write_syllable(const VxPiece& first, const VxPiece& last, std::size_t length) {
+  static void put_syllable(Cursor& cursor, const VxPiece& first, const VxPiece& last,
+                           std::size_t length) {
     const std::size_t vx_length = std::size_t{first.length} + last.length;
-    const bool open = in_bracket_ != 0;
-    std::size_t column = out_column_;
-    out_.reserve(kMostMarks + 12);  // the pieces are copied whole
-    char* const out = out_.room();
+    char* const out = cursor.out;
     std::size_t marks = 1;
     // The width test measures the ZW spelling; the column then counts the VX one.
-    if (column + length + 1 > kLineWidth) {
+    if (cursor.column + length + 1 > kLineWidth) {
       // A line break, after closing the bracket when one is open: "]\\\n[" or "\\\n[".
-      std::memcpy(out, open ? "]\\\n[" : "\\\n[", 4);
-      marks = open ? 4 : 3;
-      column = 0;
+      std::memcpy(out, cursor.in_bracket ? "]\\\n[" : "\\\n[", 4);
+      marks = cursor.in_bracket ? 4 : 3;
+      cursor.column = 0;
     } else {
-      out[0] = open ? '-' : '[';
+      out[0] = cursor.in_bracket ? '-' : '[';
     }
     std::memcpy(out + marks, &first, sizeof first);  // its letters, NULs and length
     std::memcpy(out + marks + first.length, last.letters.data(), 4);
-    out_.commit(marks + vx_length);
-    out_column_ = static_cast<std::uint16_t>(column + vx_length + 1);
-    in_bracket_ = 1;
+    cursor.out = out + marks + vx_length;
+    cursor.column += vx_length + 1;
+    cursor.in_bracket = true;
+  }
+  void write_syllable(const VxPiece& first, const VxPiece& last, std::size_t length) {
+    Cursor cursor;
+    begin_syllables(1, cursor);
+    put_syllable(cursor, first, last, length);
+    end_syllables(cursor);
   }
 
   // A syllable the table lacks, in its ZW spelling of `length` bytes, in a bracket of its
   // own.
-  void write_spelled_syllable(const char* spelling, std::size_t length) {
-    const bool open = in_bracket_ != 0;
-    std::size_t column = out_column_ + (open ? 1 : 0);
-    out_.reserve(kMostMarks + length);
-    char* out = out_.room();
-    char* const start = out;
-    if (open) *out++ = ']';
+  static void put_spelled_syllable(Cursor& cursor, const char* spelling, std::size_t length) {
+    char* out = cursor.out;
+    if (cursor.in_bracket) {
+      *out++ = ']';
+      ++cursor.column;
+    }
     // The test counts the unit and its two brackets only.
-    if (column + length + 2 > kLineWidth) {
+    if (cursor.column + length + 2 > kLineWidth) {
       *out++ = '\\';
       *out++ = '\n';
-      column = 0;
+      cursor.column = 0;
     }
     *out++ = '[';
     std::memcpy(out, spelling, length);
     out += length;
     *out++ = ']';
-    out_.commit(static_cast<std::size_t>(out - start));
-    out_column_ = static_cast<std::uint16_t>(column + length + 2);
-    in_bracket_ = 0;
+    cursor.out = out;
+    cursor.column += length + 2;
+    cursor.in_bracket = false;
+  }
+  void write_spelled_syllable(const char* spelling, std::size_t length) {
+    Cursor cursor;
+    begin_syllables(1, cursor);
+    put_spelled_syllable(cursor, spelling, length);
+    end_syllables(cursor);
   }
 
   // The end of a translated line.
@@ -120,27 +151,6 @@ class OutputWriter {
     out_.commit(static_cast<std::size_t>(out - start));
     out_column_ = static_cast<std::uint16_t>(column + 1);
     in_bracket_ = 0;
-  }
-
-  // The writer's state, to come back to. mark_for(n, mark) makes room for n syllables
-  // and marks the state: what is written after it, if no more than n syllables, is taken
-  // back by return_to(mark), for nothing of it has been flushed. False when the buffer
-  // cannot hold that much.
-  struct Mark {
-    std::size_t pending;
-    std::uint16_t column;
-    std::int16_t in_bracket;
-  };
-  static constexpr std::size_t kMostSyllableBytes = kMostMarks + 20;  // a spelling's room
-  bool mark_for(std::size_t syllables, Mark& mark) {
-    if (!out_.reserve(syllables * kMostSyllableBytes)) return false;
-    mark = Mark{out_.pending(), out_column_, in_bracket_};
-    return true;
-  }
-  void return_to(const Mark& mark) {
-    out_.take_back(mark.pending);
-    out_column_ = mark.column;
-    in_bracket_ = mark.in_bracket;
   }
 
   bool in_bracket() const { return in_bracket_ != 0; }
