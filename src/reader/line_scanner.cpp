@@ -135,7 +135,7 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   const char* const end = end_;
   const char delimiter = settings_.delimiter;
   const bool direct = direct_;
-  const bool writes_words = direct_ && letters_are_words_;
+  const bool writes_words = direct_ && letters_are_words_ && reader_.reads_words();
   const ByteKinds* kinds = settings_.zw_active ? &inside_kinds_ : &outside_kinds_;
   const char* p = line;
   while (p < end) {

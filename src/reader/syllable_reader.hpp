@@ -19,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "common/limits.hpp"
@@ -132,6 +133,7 @@ class SyllableReader {
   // read() has already read at `position`, or when archaic letters are on or the readings
   // are traced. So a word that read() has read is not read forwards again.
   int read_word(int position, Reading* out, int capacity) {
+    if (!reads_words()) return 0;
     int count = 0;
     return read_word(position, capacity,
                      [out, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
@@ -139,9 +141,9 @@ class SyllableReader {
                        out[count++] = Reading::of(consumed, initial, vowel, final);
                      });
   }
-  // The same, handing each reading on as soon as it is made, as its parts:
-  // `take(consumed, initial, vowel, final)`. When the word does not read that way, the
-  // readings already handed on are not the word's.
+  // The same, where reads_words(), handing each reading on as soon as it is made, as its
+  // parts: `take(consumed, initial, vowel, final)`. When the word does not read that way,
+  // the readings already handed on are not the word's.
   template <typename Take>
   int read_word(int position, int capacity, Take&& take);
 
@@ -155,6 +157,9 @@ class SyllableReader {
 
   // Whether every reading is traced (debug5).
   bool traces() const { return debug_.debug5 != 0; }
+  // Whether words of the current line may be read forwards: not with archaic letters on,
+  // nor when the readings are traced.
+  bool reads_words() const { return !archaic_ && !tracing_; }
 
   // The length of the spelling that the last successful read_syllable returned, and its
   // syllable index: what find_syllable gives for it.
@@ -213,8 +218,9 @@ class SyllableReader {
 
 template <typename Take>
 int SyllableReader::read_word(int position, int capacity, Take&& take) {
+  assert(reads_words());
   // A word that read() has begun to read is left to it, which knows its readings.
-  if (archaic_ || tracing_ || readings_[2 * position] != Reading::kUnknown) return 0;
+  if (readings_[2 * position] != Reading::kUnknown) return 0;
   const std::uint16_t* const keys = keys_.get();
   const std::uint8_t* const classes = classes_.get();
   // The codes of the parts: a table's code base (JamoTableId * 32) + its row + 1; the
