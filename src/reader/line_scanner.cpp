@@ -144,22 +144,10 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
       // Most words read forwards, and where no letter begins another rule inside a word,
       // their syllables are written as they are read, and made output when the word has
       // read so. Another word is read syllable by syllable.
-      OutputWriter::Cursor cursor;
-      if (writer_.begin_syllables(word_.size(), cursor)) {
-        const char* next = p;
-        const auto put = [&](int consumed, std::uint32_t initial, std::uint32_t vowel,
-                             std::uint32_t final) {
-          put_syllable(cursor, consumed, initial, vowel, final);
-          next += consumed;
-        };
-        const int count =
-            reader_.read_word(static_cast<int>(p - line), static_cast<int>(word_.size()), put);
-        if (count > 0) {
-          writer_.end_syllables(cursor);
-          p = next;
-          if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
-          continue;
-        }
+      if (const char* after = write_word(p)) {
+        p = after;
+        if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
+        continue;
       }
       p = scan_word(p);
       continue;
@@ -198,6 +186,22 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   } else {
     writer_.output_unit(kLineEnd, 1, false, false, true);
   }
+}
+
+const char* LineScanner::write_word(const char* p) {
+  OutputWriter::Cursor cursor;
+  if (!writer_.begin_syllables(word_.size(), cursor)) return nullptr;
+  const char* next = p;
+  const auto put = [&](int consumed, std::uint32_t initial, std::uint32_t vowel,
+                       std::uint32_t final) {
+    put_syllable(cursor, consumed, initial, vowel, final);
+    next += consumed;
+  };
+  if (reader_.read_word(static_cast<int>(p - line_), static_cast<int>(word_.size()), put) == 0) {
+    return nullptr;
+  }
+  writer_.end_syllables(cursor);
+  return next;
 }
 
 const char* LineScanner::scan_word(const char* p) {

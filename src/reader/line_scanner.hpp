@@ -57,6 +57,10 @@ class LineScanner {
 
   // Takes the rules in turn at `p`; returns the position after what they handed on.
   const char* scan_rules(const char* p);
+  // The word at `p` read forwards and written as it is read (where no letter begins
+  // another rule inside a word): the position after it, or null when it does not read so,
+  // and nothing of it is written.
+  [[gnu::noinline]] const char* write_word(const char* p);
   // A syllable or the letter run at `p`, where the rules before them do not apply.
   const char* scan_word(const char* p);
   // The letter run at `p` as one plain unit, or the single character where none begins.
