@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,8 @@ class LineScanner {
   // would write it; only where the writer's short ways may be taken.
   static void put_syllable(OutputWriter::Cursor& cursor, int consumed, std::uint32_t initial,
                            std::uint32_t vowel, std::uint32_t final) {
+    assert(initial < 32 && vowel >= 2 * 32 && vowel < 3 * 32 && (final == 0 || final >= 4 * 32) &&
+           final < 6 * 32);  // the modern tables' codes
     const WrittenFirstHalf& first = written_first_half(initial, vowel);
     const WrittenFinal& last = written_final(final);
     if ((first.held_finals >> last.jamo & 1) != 0) {
