@@ -190,18 +190,14 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
 
 const char* LineScanner::write_word(const char* p) {
   OutputWriter::Cursor cursor;
-  if (!writer_.begin_syllables(word_.size(), cursor)) return nullptr;
-  const char* next = p;
-  const auto put = [&](int consumed, std::uint32_t initial, std::uint32_t vowel,
-                       std::uint32_t final) {
-    put_syllable(cursor, consumed, initial, vowel, final);
-    next += consumed;
+  if (!writer_.begin_syllables(kWordSyllables, cursor)) return nullptr;
+  const auto put = [&cursor](int, std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
+    put_syllable(cursor, initial, vowel, final);
   };
-  if (reader_.read_word(static_cast<int>(p - line_), static_cast<int>(word_.size()), put) == 0) {
-    return nullptr;
-  }
+  const int size = reader_.read_word(static_cast<int>(p - line_), kWordSyllables, put);
+  if (size == 0) return nullptr;
   writer_.end_syllables(cursor);
-  return next;
+  return p + size;
 }
 
 const char* LineScanner::scan_word(const char* p) {

@@ -71,8 +71,8 @@ class LineScanner {
   void hand_on_spelled_syllable(Reading reading, std::int16_t index);
   // A syllable of modern parts at the writer's cursor, by their codes, as output_unit
   // would write it; only where the writer's short ways may be taken.
-  static void put_syllable(OutputWriter::Cursor& cursor, int consumed, std::uint32_t initial,
-                           std::uint32_t vowel, std::uint32_t final) {
+  static void put_syllable(OutputWriter::Cursor& cursor, std::uint32_t initial, std::uint32_t vowel,
+                           std::uint32_t final) {
     assert(initial < 32 && vowel >= 2 * 32 && vowel < 3 * 32 && (final == 0 || final >= 4 * 32) &&
            final < 6 * 32);  // the modern tables' codes
     const WrittenFirstHalf& first = written_first_half(initial, vowel);
@@ -82,7 +82,7 @@ class LineScanner {
                                  std::size_t{first.length} + last.length);
     } else {
       char spelling[20];
-      const Reading reading = Reading::of(consumed, initial, vowel, final);
+      const Reading reading = Reading::of(0, initial, vowel, final);
       OutputWriter::put_spelled_syllable(cursor, spelling, reading.write_spelling(spelling));
     }
   }
@@ -122,7 +122,8 @@ class LineScanner {
   bool direct_ = false;             // the writer's short ways may be taken
   bool letters_are_words_ = false;  // no letter inside a word begins another rule
   // The syllables of a word read at once; a longer word is read syllable by syllable.
-  std::array<Reading, 32> word_{};
+  static constexpr int kWordSyllables = 32;
+  std::array<Reading, kWordSyllables> word_{};
 
   // The current line.
   const char* line_ = nullptr;

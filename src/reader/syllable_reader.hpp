@@ -135,15 +135,15 @@ class SyllableReader {
   int read_word(int position, Reading* out, int capacity) {
     if (!reads_words()) return 0;
     int count = 0;
-    return read_word(position, capacity,
-                     [out, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
-                                   std::uint32_t final) {
-                       out[count++] = Reading::of(consumed, initial, vowel, final);
-                     });
+    const auto take = [out, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
+                                    std::uint32_t final) {
+      out[count++] = Reading::of(consumed, initial, vowel, final);
+    };
+    return read_word(position, capacity, take) > 0 ? count : 0;
   }
   // The same, where reads_words(), handing each reading on as soon as it is made, as its
-  // parts: `take(consumed, initial, vowel, final)`. When the word does not read that way,
-  // the readings already handed on are not the word's.
+  // parts: `take(consumed, initial, vowel, final)`. Returns the number of bytes the word's
+  // syllables take, or 0: then the readings already handed on are not the word's.
   template <typename Take>
   int read_word(int position, int capacity, Take&& take);
 
@@ -263,7 +263,7 @@ int SyllableReader::read_word(int position, int capacity, Take&& take) {
     if (ends || first_half(at, false)) {
       take(at - start, syllable_initial, syllable_vowel, 0u);
       ++count;
-      if (ends) return count;
+      if (ends) return at - position;
       start = at;
       continue;
     }
@@ -280,7 +280,7 @@ int SyllableReader::read_word(int position, int capacity, Take&& take) {
         const std::uint32_t final = (k == 0 ? kFinalBase : kDoubleFinalBase) + (entry & 31u);
         take(after - start, syllable_initial, syllable_vowel, final);
         ++count;
-        if (final_ends) return count;
+        if (final_ends) return after - position;
         next = after;
         break;
       }
