@@ -40,6 +40,21 @@ std::vector<TableInfo> all_tables() {
   };
 }
 
+// Whether match_jamo gives for `text` the spelling and the match length of the documented
+// table walk.
+testing::AssertionResult matches_as_the_walk(const TableInfo& table, const std::string& text,
+                                             bool case_split) {
+  int fast_matched = -1;
+  int slow_matched = -1;
+  const char* fast = match_jamo(text.c_str(), table.id, fast_matched, case_split);
+  const char* slow = reference::match_jamo(text.c_str(), table.records, slow_matched, case_split);
+  if (fast == slow && fast_matched == slow_matched) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << table.name << ": " << text << " case_split " << case_split << ": "
+         << (fast != nullptr ? fast : "null") << " (" << fast_matched << ") against "
+         << (slow != nullptr ? slow : "null") << " (" << slow_matched << ")";
+}
+
 std::vector<const char*> spellings_of(const JamoRecord& record) {
   std::vector<const char*> spellings{record.canonical};
   for (const char* alternate : record.alternates) {
@@ -185,13 +200,7 @@ TEST(MatchJamo, AgreesWithTheTableWalk) {
     }
     for (const std::string& text : texts) {
       for (const bool case_split : {false, true}) {
-        int fast_matched = -1;
-        int reference_matched = -1;
-        const char* fast = match_jamo(text.c_str(), table.id, fast_matched, case_split);
-        const char* slow =
-            reference::match_jamo(text.c_str(), table.records, reference_matched, case_split);
-        EXPECT_EQ(fast, slow) << table.name << ": " << text << " case_split " << case_split;
-        EXPECT_EQ(fast_matched, reference_matched) << table.name << ": " << text;
+        EXPECT_TRUE(matches_as_the_walk(table, text, case_split));
       }
     }
   }
@@ -214,13 +223,7 @@ TEST(MatchJamo, AgreesWithTheTableWalkOnEveryShortText) {
   for (const TableInfo& table : all_tables()) {
     for (const std::string& text : texts) {
       for (const bool case_split : {false, true}) {
-        int fast_matched = -1;
-        int slow_matched = -1;
-        const char* fast = match_jamo(text.c_str(), table.id, fast_matched, case_split);
-        const char* slow =
-            reference::match_jamo(text.c_str(), table.records, slow_matched, case_split);
-        ASSERT_EQ(fast, slow) << table.name << ": " << text << " case_split " << case_split;
-        ASSERT_EQ(fast_matched, slow_matched) << table.name << ": " << text;
+        ASSERT_TRUE(matches_as_the_walk(table, text, case_split));
       }
     }
   }
