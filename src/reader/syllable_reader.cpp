@@ -12,6 +12,10 @@ namespace {
 
 constexpr std::size_t kPositions = kMaxLineLength + 1;  // every position of a line and its end
 
+// The per-line loops go by blocks of this many positions; the last one ends past the line.
+constexpr std::size_t kKeyBlock = 64;
+constexpr std::size_t kBlockPositions = kPositions + kKeyBlock + 2;
+
 // Nested readings past this depth first settle the rest of the word from its end.
 constexpr int kMaxDepth = 64;
 
@@ -226,10 +230,10 @@ SyllableReader::SyllableReader(const Settings& settings, const DebugFlags& debug
       debug_(debug),
       trace_(trace),
       readings_(make_zeroed_array<std::uint32_t>(2 * kPositions)),
-      keys_(make_zeroed_array<std::uint16_t>(kPositions)),
-      classes_(make_zeroed_array<std::uint8_t>(kPositions)),
-      first_letters_(make_zeroed_array<std::uint8_t>(kPositions)),
-      later_letters_(make_zeroed_array<std::uint8_t>(kPositions + 1)) {}
+      keys_(make_zeroed_array<std::uint16_t>(kBlockPositions)),
+      classes_(make_zeroed_array<std::uint8_t>(kBlockPositions)),
+      first_letters_(make_zeroed_array<std::uint8_t>(kBlockPositions)),
+      later_letters_(make_zeroed_array<std::uint8_t>(kBlockPositions)) {}
 
 void SyllableReader::begin_line(const char* line, std::size_t length) {
   assert(length <= kMaxLineLength && line[length] == '\0');
@@ -259,6 +263,11 @@ void SyllableReader::begin_line(const char* line, std::size_t length) {
 // number is 0 (no letter, or with case splitting an upper-case one) or it is the delimiter
 // (is_boundary); "@" only where it may not follow. The NUL after the line and one more 0
 // end the later letters.
+//
+// The loops go by blocks of kKeyBlock positions, a few vector steps each, and leave no
+// remainder to be taken a byte at a time, whose end is hard to foresee. The last block is
+// read from a copy of the line's last bytes, padded with NULs; what is computed past the
+// line's end is never read.
 template <bool kCaseSplit>
 void SyllableReader::compute_keys(std::size_t length) {
   // The arrays are apart, which the compiler is told, so that it need not check.
@@ -267,8 +276,7 @@ void SyllableReader::compute_keys(std::size_t length) {
   std::uint8_t* __restrict const laters = later_letters_.get();
   std::uint8_t* __restrict const classes = classes_.get();
   const auto delimiter = static_cast<unsigned char>(settings_.delimiter);
-  for (std::size_t i = 0; i < length; ++i) {
-    const unsigned char c = bytes[i];
+  const auto classify = [&](std::size_t i, unsigned char c) {
     const std::uint8_t first = folded_letter_number(c);
     const std::uint8_t later = kCaseSplit ? letter_number(c) : first;
     firsts[i] = first;
@@ -276,13 +284,24 @@ void SyllableReader::compute_keys(std::size_t length) {
     const auto ends = static_cast<std::uint8_t>((later == 0) | (c == delimiter));
     const auto at_sign = static_cast<std::uint8_t>(c == '@');
     classes[i] = static_cast<std::uint8_t>(ends * kEndsBeforeAt | (ends & ~at_sign) * kEndsAfterAt);
+  };
+  std::size_t start = 0;
+  for (; start + kKeyBlock <= length; start += kKeyBlock) {
+    for (std::size_t i = 0; i < kKeyBlock; ++i) classify(start + i, bytes[start + i]);
+  }
+  if (start < length) {
+    std::array<unsigned char, kKeyBlock> tail{};
+    std::memcpy(tail.data(), bytes + start, length - start);
+    for (std::size_t i = 0; i < kKeyBlock; ++i) classify(start + i, tail[i]);
   }
   laters[length] = 0;
   laters[length + 1] = 0;
   classes[length] = kEndsBeforeAt | kEndsAfterAt;  // the NUL
   std::uint16_t* __restrict const keys = keys_.get();
-  for (std::size_t i = 0; i < length; ++i) {
-    keys[i] = key_of(firsts[i], laters[i + 1], laters[i + 2]);
+  for (start = 0; start < length; start += kKeyBlock) {
+    for (std::size_t i = 0; i < kKeyBlock; ++i) {
+      keys[start + i] = key_of(firsts[start + i], laters[start + i + 1], laters[start + i + 2]);
+    }
   }
   keys[length] = 0;
 }
