@@ -211,10 +211,10 @@ TEST(ScanLine, AgreesWithTheDocumentedProcedure) {
   }
 }
 
-// A word read forwards is written as it is read. Where it then does not read so (the
-// look-ahead would go back, or it holds more syllables than are read at once), what was
-// written of it is left out, also across a line break, and it is read syllable by
-// syllable: the output is the documented procedure's. The same with an output buffer too
+// A word read forwards is written as it is read, with the plain bytes around it. Where it
+// then does not read so (the look-ahead would go back, or it holds more syllables than are
+// read at once), what was written of it is left out, also across a line break, and it is
+// read syllable by syllable: the output is the documented procedure's. The same with an output buffer too
 // small to hold the most a word may take unflushed (the writer needs room for a unit), and
 // with one that is nearly full when a word begins.
 TEST(ScanLine, TakesBackAWordThatDoesNotReadForwards) {
@@ -228,6 +228,7 @@ TEST(ScanLine, TakesBackAWordThatDoesNotReadForwards) {
       long_word + "-xq",
       std::string(60, ' ') + "hangukhangukxq hanguk",
       "han " + long_word + " guk",
+      "hanguk, ka. hanguk, ka. hanguk, ka. hanguk, ka. hanguk, ka. hanguk, ka. hangukxq, ka.",
   };
   for (const std::size_t capacity :
        {std::size_t{100}, std::size_t{250}, std::size_t{1100}, std::size_t{65536}}) {

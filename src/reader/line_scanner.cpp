@@ -1,6 +1,7 @@
 #include "reader/line_scanner.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -135,21 +136,19 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   const char* const end = end_;
   const char delimiter = settings_.delimiter;
   const bool direct = direct_;
-  const bool writes_words = direct_ && letters_are_words_ && reader_.reads_words();
+  const bool writes_words = direct_ && letters_are_words_ && reader_.reads_words() &&
+                            writer_.holds_syllables(kWordSyllables);
   const ByteKinds* kinds = settings_.zw_active ? &inside_kinds_ : &outside_kinds_;
   const char* p = line;
   while (p < end) {
     const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
-    if (kind == kWord && writes_words) {
+    if (writes_words && kind != kAnyUnit) {
       // Most words read forwards, and where no letter begins another rule inside a word,
       // their syllables are written as they are read, and made output when the word has
-      // read so. Another word is read syllable by syllable.
-      if (const char* after = write_word(p)) {
-        p = after;
-        if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
-        continue;
-      }
-      p = scan_word(p);
+      // read so; the plain bytes between them with them. Another word is read syllable by
+      // syllable.
+      p = write_words(p, *kinds);
+      if (p < end && (*kinds)[static_cast<unsigned char>(*p)] == kWord) p = scan_word(p);
       continue;
     }
     if (kind == kWord) {
@@ -188,16 +187,35 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   }
 }
 
-const char* LineScanner::write_word(const char* p) {
+const char* LineScanner::write_words(const char* p, const ByteKinds& kinds) {
+  const char* const end = end_;
+  const char delimiter = settings_.delimiter;
   OutputWriter::Cursor cursor;
-  if (!writer_.begin_syllables(kWordSyllables, cursor)) return nullptr;
+  [[maybe_unused]] const bool room = writer_.begin_syllables(kWordSyllables, cursor);
+  assert(room);  // writes_words
   const auto put = [&cursor](int, std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
     put_syllable(cursor, initial, vowel, final);
   };
-  const int size = reader_.read_word(static_cast<int>(p - line_), kWordSyllables, put);
-  if (size == 0) return nullptr;
+  while (p < end) {
+    const std::uint8_t kind = kinds[static_cast<unsigned char>(*p)];
+    if (kind == kWord) {
+      const OutputWriter::Cursor before = cursor;
+      const int size = reader_.read_word(static_cast<int>(p - line_), kWordSyllables, put);
+      if (size == 0) {
+        cursor = before;  // the word's syllables are not output
+        break;
+      }
+      p += size;
+      if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
+    } else if (kind == kPlainByte) {
+      OutputWriter::put_plain_byte(cursor, *p++);
+    } else {
+      break;
+    }
+    writer_.keep_room(kWordSyllables, cursor);
+  }
   writer_.end_syllables(cursor);
-  return p + size;
+  return p;
 }
 
 const char* LineScanner::scan_word(const char* p) {

@@ -58,10 +58,10 @@ class LineScanner {
 
   // Takes the rules in turn at `p`; returns the position after what they handed on.
   const char* scan_rules(const char* p);
-  // The word at `p` read forwards and written as it is read (where no letter begins
-  // another rule inside a word): the position after it, or null when it does not read so,
-  // and nothing of it is written.
-  [[gnu::noinline]] const char* write_word(const char* p);
+  // The words at `p` read forwards and written as they are read (where no letter begins
+  // another rule inside a word), with the plain bytes between them: up to the first byte
+  // of another kind, or a word that does not read so, of which nothing is written.
+  [[gnu::noinline]] const char* write_words(const char* p, const ByteKinds& kinds);
   // A syllable or the letter run at `p`, where the rules before them do not apply.
   const char* scan_word(const char* p);
   // The letter run at `p` as one plain unit, or the single character where none begins.

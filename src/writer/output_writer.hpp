@@ -6,6 +6,7 @@
 // open bracket. Lines of translated text are broken before a unit that would pass column 72.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -135,22 +136,41 @@ class OutputWriter {
   }
 
   // One byte of plain text, not a line feed.
-  void write_plain_byte(char c) {
-    const bool open = in_bracket_ != 0;
-    std::size_t column = out_column_ + (open ? 1 : 0);
-    out_.reserve(kMostMarks + 1);
-    char* out = out_.room();
-    char* const start = out;
-    if (open) *out++ = ']';
+  static void put_plain_byte(Cursor& cursor, char c) {
+    char* out = cursor.out;
+    std::size_t column = cursor.column;
+    if (cursor.in_bracket) {
+      *out++ = ']';
+      ++column;
+    }
     if (column + 1 > kLineWidth) {
       *out++ = '\\';
       *out++ = '\n';
       column = 0;
     }
     *out++ = c;
-    out_.commit(static_cast<std::size_t>(out - start));
-    out_column_ = static_cast<std::uint16_t>(column + 1);
-    in_bracket_ = 0;
+    cursor.out = out;
+    cursor.column = column + 1;
+    cursor.in_bracket = false;
+  }
+  void write_plain_byte(char c) {
+    Cursor cursor;
+    begin_syllables(1, cursor);  // a plain byte takes less room than a syllable
+    put_plain_byte(cursor, c);
+    end_syllables(cursor);
+  }
+
+  // Whether the buffer can hold `count` syllables at a cursor at all.
+  bool holds_syllables(std::size_t count) const {
+    return out_.capacity() >= count * kMostSyllableBytes;
+  }
+  // Keeps room for `count` more syllables after the cursor: when they do not fit, what was
+  // written at it becomes output and the cursor starts anew. Only where holds_syllables.
+  void keep_room(std::size_t count, Cursor& cursor) {
+    if (out_.room_after(cursor.out) >= count * kMostSyllableBytes) return;
+    end_syllables(cursor);
+    [[maybe_unused]] const bool room = begin_syllables(count, cursor);
+    assert(room);
   }
 
   bool in_bracket() const { return in_bracket_ != 0; }
