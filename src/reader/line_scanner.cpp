@@ -148,7 +148,12 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
       // read so; the plain bytes between them with them. Another word is read syllable by
       // syllable.
       p = write_words(p, *kinds);
-      if (p < end && (*kinds)[static_cast<unsigned char>(*p)] == kWord) p = scan_word(p);
+      // A word that does not read so is read syllable by syllable, as far as read() has
+      // read it already: there no word is read forwards.
+      while (p < end && (*kinds)[static_cast<unsigned char>(*p)] == kWord) {
+        p = scan_word(p);
+        if (!reader_.has_read(static_cast<int>(p - line))) break;
+      }
       continue;
     }
     if (kind == kWord) {

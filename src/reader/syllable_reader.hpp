@@ -121,6 +121,9 @@ class SyllableReader {
     return Reading(known != Reading::kUnknown ? known : read_unknown(position, 0));
   }
 
+  // Whether read() has read at `position` (from 0, up to the line's end).
+  bool has_read(int position) const { return readings_[2 * position] != Reading::kUnknown; }
+
   // The readings of the syllables of the word from `position` on, as successive calls of
   // read() would give them, into `out` (room for `capacity`): their number, or 0 when the
   // word does not read that way quickly. Then read() tells what the word holds.
