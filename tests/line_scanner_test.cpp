@@ -214,9 +214,9 @@ TEST(ScanLine, AgreesWithTheDocumentedProcedure) {
 // A word read forwards is written as it is read, with the plain bytes around it. Where it
 // then does not read so (the look-ahead would go back, or it holds more syllables than are
 // read at once), what was written of it is left out, also across a line break, and it is
-// read syllable by syllable: the output is the documented procedure's. The same with an output buffer too
-// small to hold the most a word may take unflushed (the writer needs room for a unit), and
-// with one that is nearly full when a word begins.
+// read syllable by syllable: the output is the documented procedure's. The same with an
+// output buffer too small to hold the most a word may take unflushed (the writer needs
+// room for a unit), and with one that is nearly full when a word begins.
 TEST(ScanLine, TakesBackAWordThatDoesNotReadForwards) {
   std::string long_word;
   for (int i = 0; i < 40; ++i) long_word += "han";
