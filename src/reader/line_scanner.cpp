@@ -145,8 +145,7 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     if (writes_words && kind != kAnyUnit) {
       // Most words read forwards, and where no letter begins another rule inside a word,
       // their syllables are written as they are read, and made output when the word has
-      // read so; the plain bytes between them with them. Another word is read syllable by
-      // syllable.
+      // read so; the plain bytes between them with them.
       p = write_words(p, *kinds);
       // A word that does not read so is read syllable by syllable, as far as read() has
       // read it already: there no word is read forwards.

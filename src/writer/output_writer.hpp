@@ -43,11 +43,11 @@ class OutputWriter {
   // when `writes_directly()`, that is when output is enabled and no unit is traced.
   bool writes_directly() const { return settings_.output_enabled != 0 && debug_.debug2 == 0; }
 
-  // Syllables written through a cursor that holds the writer's state, so that the compiler
-  // keeps it in registers while bytes are stored: begin_syllables makes room for `count`
-  // syllables and takes the state into the cursor, end_syllables makes what was written at
-  // the cursor output. Syllables that are not ended leave no trace. begin_syllables is
-  // false when the buffer cannot hold that much.
+  // Syllables, and the plain bytes among them, written through a cursor that holds the
+  // writer's state, so that the compiler keeps it in registers while bytes are stored:
+  // begin_syllables makes room for `count` syllables and takes the state into the cursor,
+  // end_syllables makes what was written at the cursor output. Syllables that are not ended
+  // leave no trace. begin_syllables is false when the buffer cannot hold that much.
   struct Cursor {
     char* out;
     std::size_t column;
