@@ -21,9 +21,6 @@ constexpr int kMaxDepth = 64;
 
 constexpr int kSilentInitial = 11;  // ㅇ, which no letter spells
 
-constexpr std::uint32_t code_base(JamoTableId table) {
-  return static_cast<std::uint32_t>(table) * 32;
-}
 constexpr std::uint8_t code_of(JamoTableId table, int row) {
   return static_cast<std::uint8_t>(code_base(table) + static_cast<std::uint32_t>(row) + 1);
 }
@@ -163,12 +160,6 @@ std::uint32_t modern_part(const Table& entries, JamoTableId table, std::uint16_t
   if (entry == 0) return 0;
   matched = prefix_matched(entry);
   return code_base(table) + (entry & 31u);
-}
-
-// The two modern tables of finals, in the order they are tried, and the entry of one.
-constexpr JamoTableId kModernFinals[] = {JamoTableId::kFinal, JamoTableId::kDoubleFinal};
-inline std::uint8_t final_entry(int k, std::uint16_t key) {
-  return k == 0 ? prefix_entry(kFinalPrefixes, key) : prefix_entry(kDoubleFinalPrefixes, key);
 }
 
 // Stores a reading found at a position, with and without a required initial. With an
@@ -416,8 +407,8 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
     const int after = at + prefix_matched(entry);
     if (ends_at(position + after, kEndsBeforeAt) ||
         reads_on<kArchaic, kTrace>(position + after, 1, depth)) {
-      const std::uint32_t final = code_base(kModernFinals[k]) + (entry & 31u);
-      return settle(known, initial, Reading::of(after, initial, vowel, final).bits());
+      return settle(known, initial,
+                    Reading::of(after, initial, vowel, final_code(k, entry)).bits());
     }
   }
   return settle(known, initial, Reading::kFailed);

@@ -83,6 +83,20 @@ class Reading {
   std::uint32_t bits_ = kUnknown;
 };
 
+// The code base of a table's parts (Reading): the table's JamoTableId * 32.
+constexpr std::uint32_t code_base(JamoTableId table) {
+  return static_cast<std::uint32_t>(table) * 32;
+}
+
+// The two modern tables of finals, k = 0 and 1 in the order they are tried: the prefix entry
+// of a key in one, and the code of the part that an entry of it names.
+inline std::uint8_t final_entry(int k, std::uint16_t key) {
+  return k == 0 ? prefix_entry(kFinalPrefixes, key) : prefix_entry(kDoubleFinalPrefixes, key);
+}
+inline std::uint32_t final_code(int k, std::uint8_t entry) {
+  return code_base(k == 0 ? JamoTableId::kFinal : JamoTableId::kDoubleFinal) + (entry & 31u);
+}
+
 // What the writer needs of a syllable of modern parts, by the parts' codes (Reading): the
 // first piece of its VX spelling (the initial with the vowel), the finals that the 2350
 // hold with them (a bit per final's jamo number) and the length of their ZW spelling; the
@@ -226,13 +240,9 @@ int SyllableReader::read_word(int position, int capacity, Take&& take) {
   if (readings_[2 * position] != Reading::kUnknown) return 0;
   const std::uint16_t* const keys = keys_.get();
   const std::uint8_t* const classes = classes_.get();
-  // The codes of the parts: a table's code base (JamoTableId * 32) + its row + 1; the
-  // initials' base is 0.
-  constexpr std::uint32_t kVowelBase = static_cast<std::uint32_t>(JamoTableId::kVowel) * 32;
-  constexpr std::uint32_t kFinalBase = static_cast<std::uint32_t>(JamoTableId::kFinal) * 32;
-  constexpr std::uint32_t kDoubleFinalBase =
-      static_cast<std::uint32_t>(JamoTableId::kDoubleFinal) * 32;
-  static_assert(JamoTableId::kInitial == JamoTableId{0});
+  // The codes of the parts: a table's code base + its row + 1; the initials' base is 0.
+  constexpr std::uint32_t kVowelBase = code_base(JamoTableId::kVowel);
+  static_assert(code_base(JamoTableId::kInitial) == 0);
   // The first half of the reading at `at`, its initial and vowel, kept below: false when
   // the reading fails there. Whether a syllable begins with an initial is hard to foresee,
   // so that is not branched on. An initial consonant must be followed by more of the same
@@ -274,14 +284,12 @@ int SyllableReader::read_word(int position, int capacity, Take&& take) {
     // first, then the double ones.
     int next = -1;
     for (int k = 0; k < 2; ++k) {
-      const std::uint8_t entry = k == 0 ? prefix_entry(kFinalPrefixes, keys[at])
-                                        : prefix_entry(kDoubleFinalPrefixes, keys[at]);
+      const std::uint8_t entry = final_entry(k, keys[at]);
       if (entry == 0) continue;
       const int after = at + prefix_matched(entry);
       const bool final_ends = (classes[after] & kEndsBeforeAt) != 0;
       if (final_ends || first_half(after, true)) {
-        const std::uint32_t final = (k == 0 ? kFinalBase : kDoubleFinalBase) + (entry & 31u);
-        take(after - start, syllable_initial, syllable_vowel, final);
+        take(after - start, syllable_initial, syllable_vowel, final_code(k, entry));
         ++count;
         if (final_ends) return after - position;
         next = after;
