@@ -125,14 +125,11 @@ class OutputWriter {
 
   // The end of a translated line.
   void write_line_end() {
-    out_.reserve(2);
-    char* out = out_.room();
-    char* const start = out;
-    if (in_bracket_) *out++ = ']';
-    *out++ = '\n';
-    out_.commit(static_cast<std::size_t>(out - start));
-    out_column_ = 0;
-    in_bracket_ = 0;
+    Cursor cursor;
+    begin_syllables(1, cursor);
+    if (cursor.in_bracket) *cursor.out++ = ']';
+    *cursor.out++ = '\n';
+    end_syllables(Cursor{cursor.out, 0, false});
   }
 
   // One byte of plain text, not a line feed.
