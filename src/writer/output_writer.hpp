@@ -88,8 +88,7 @@ class OutputWriter {
     cursor.in_bracket = true;
   }
   void write_syllable(const VxPiece& first, const VxPiece& last, std::size_t length) {
-    Cursor cursor;
-    begin_syllables(1, cursor);
+    Cursor cursor = begin_unit();
     put_syllable(cursor, first, last, length);
     end_syllables(cursor);
   }
@@ -117,16 +116,14 @@ class OutputWriter {
     cursor.in_bracket = false;
   }
   void write_spelled_syllable(const char* spelling, std::size_t length) {
-    Cursor cursor;
-    begin_syllables(1, cursor);
+    Cursor cursor = begin_unit();
     put_spelled_syllable(cursor, spelling, length);
     end_syllables(cursor);
   }
 
   // The end of a translated line.
   void write_line_end() {
-    Cursor cursor;
-    begin_syllables(1, cursor);
+    Cursor cursor = begin_unit();
     if (cursor.in_bracket) *cursor.out++ = ']';
     *cursor.out++ = '\n';
     end_syllables(Cursor{cursor.out, 0, false});
@@ -151,8 +148,7 @@ class OutputWriter {
     cursor.in_bracket = false;
   }
   void write_plain_byte(char c) {
-    Cursor cursor;
-    begin_syllables(1, cursor);  // a plain byte takes less room than a syllable
+    Cursor cursor = begin_unit();  // a plain byte takes less room than a syllable
     put_plain_byte(cursor, c);
     end_syllables(cursor);
   }
@@ -174,6 +170,14 @@ class OutputWriter {
   std::uint16_t out_column() const { return out_column_; }
 
  private:
+  // The cursor of one of the short ways above, which write a single unit: the buffer holds
+  // one (write_output asserts that too), so there is always room.
+  Cursor begin_unit() {
+    Cursor cursor{};
+    [[maybe_unused]] const bool room = begin_syllables(1, cursor);
+    assert(room);
+    return cursor;
+  }
   void write_output(bool recognized, const char* unit, std::size_t length, std::int16_t index,
                     bool spelled, bool translate);
 
