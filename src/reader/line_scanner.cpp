@@ -1,7 +1,6 @@
 #include "reader/line_scanner.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -194,9 +193,7 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
 const char* LineScanner::write_words(const char* p, const ByteKinds& kinds) {
   const char* const end = end_;
   const char delimiter = settings_.delimiter;
-  OutputWriter::Cursor cursor;
-  [[maybe_unused]] const bool room = writer_.begin_syllables(kWordSyllables, cursor);
-  assert(room);  // writes_words
+  OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);  // writes_words
   const auto put = [&cursor](int, std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
     put_syllable(cursor, initial, vowel, final);
   };

@@ -47,17 +47,18 @@ class OutputWriter {
   // writer's state, so that the compiler keeps it in registers while bytes are stored:
   // begin_syllables makes room for `count` syllables and takes the state into the cursor,
   // end_syllables makes what was written at the cursor output. Syllables that are not ended
-  // leave no trace. begin_syllables is false when the buffer cannot hold that much.
+  // leave no trace. The buffer must hold that many (holds_syllables); it holds one unit,
+  // as write_output asserts too.
   struct Cursor {
     char* out;
     std::size_t column;
     bool in_bracket;
   };
   static constexpr std::size_t kMostSyllableBytes = kMostMarks + 20;  // a spelling's room
-  bool begin_syllables(std::size_t count, Cursor& cursor) {
-    if (!out_.reserve(count * kMostSyllableBytes)) return false;
-    cursor = Cursor{out_.room(), out_column_, in_bracket_ != 0};
-    return true;
+  Cursor begin_syllables(std::size_t count) {
+    [[maybe_unused]] const bool room = out_.reserve(count * kMostSyllableBytes);
+    assert(room);
+    return Cursor{out_.room(), out_column_, in_bracket_ != 0};
   }
   void end_syllables(const Cursor& cursor) {
     out_.commit(static_cast<std::size_t>(cursor.out - out_.room()));
@@ -88,7 +89,7 @@ class OutputWriter {
     cursor.in_bracket = true;
   }
   void write_syllable(const VxPiece& first, const VxPiece& last, std::size_t length) {
-    Cursor cursor = begin_unit();
+    Cursor cursor = begin_syllables(1);
     put_syllable(cursor, first, last, length);
     end_syllables(cursor);
   }
@@ -116,14 +117,14 @@ class OutputWriter {
     cursor.in_bracket = false;
   }
   void write_spelled_syllable(const char* spelling, std::size_t length) {
-    Cursor cursor = begin_unit();
+    Cursor cursor = begin_syllables(1);
     put_spelled_syllable(cursor, spelling, length);
     end_syllables(cursor);
   }
 
   // The end of a translated line.
   void write_line_end() {
-    Cursor cursor = begin_unit();
+    Cursor cursor = begin_syllables(1);
     if (cursor.in_bracket) *cursor.out++ = ']';
     *cursor.out++ = '\n';
     end_syllables(Cursor{cursor.out, 0, false});
@@ -148,7 +149,7 @@ class OutputWriter {
     cursor.in_bracket = false;
   }
   void write_plain_byte(char c) {
-    Cursor cursor = begin_unit();  // a plain byte takes less room than a syllable
+    Cursor cursor = begin_syllables(1);  // a plain byte takes less room than a syllable
     put_plain_byte(cursor, c);
     end_syllables(cursor);
   }
@@ -162,22 +163,13 @@ class OutputWriter {
   void keep_room(std::size_t count, Cursor& cursor) {
     if (out_.room_after(cursor.out) >= count * kMostSyllableBytes) return;
     end_syllables(cursor);
-    [[maybe_unused]] const bool room = begin_syllables(count, cursor);
-    assert(room);
+    cursor = begin_syllables(count);
   }
 
   bool in_bracket() const { return in_bracket_ != 0; }
   std::uint16_t out_column() const { return out_column_; }
 
  private:
-  // The cursor of one of the short ways above, which write a single unit: the buffer holds
-  // one (write_output asserts that too), so there is always room.
-  Cursor begin_unit() {
-    Cursor cursor{};
-    [[maybe_unused]] const bool room = begin_syllables(1, cursor);
-    assert(room);
-    return cursor;
-  }
   void write_output(bool recognized, const char* unit, std::size_t length, std::int16_t index,
                     bool spelled, bool translate);
 
