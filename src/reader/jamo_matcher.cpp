@@ -239,6 +239,17 @@ constexpr ThirdLetterTable make_third_letter_table(const PrefixEntries& entries)
   return table;
 }
 
+constexpr KeyTable make_key_table(const ThirdLetterTable& table) {
+  KeyTable entries{};
+  for (int pair = 0; pair < kPrefixPairs; ++pair) {
+    for (int third = 0; third < 27; ++third) {
+      const auto key = static_cast<std::uint16_t>(pair << 5 | third);
+      entries[key] = prefix_entry(table, key);
+    }
+  }
+  return entries;
+}
+
 }  // namespace
 
 constexpr PairTable kInitialPrefixes = make_pair_table(make_prefix_entries(kInitialTable));
@@ -247,6 +258,7 @@ constexpr ThirdLetterTable kVowelPrefixes =
 constexpr PairTable kFinalPrefixes = make_pair_table(make_prefix_entries(kFinalTable));
 constexpr ThirdLetterTable kDoubleFinalPrefixes =
     make_third_letter_table(make_prefix_entries(kDoubleFinalTable));
+constexpr KeyTable kVowelsByKey = make_key_table(kVowelPrefixes);
 constexpr std::array<std::uint8_t, 256> kLetterNumber = make_letter_numbers(false);
 constexpr std::array<std::uint8_t, 256> kFoldedLetterNumber = make_letter_numbers(true);
 

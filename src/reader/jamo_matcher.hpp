@@ -51,6 +51,11 @@ extern const PairTable kInitialPrefixes;
 extern const ThirdLetterTable kVowelPrefixes;
 extern const PairTable kFinalPrefixes;
 extern const ThirdLetterTable kDoubleFinalPrefixes;
+// The vowels' entries by the whole key, a byte each: prefix_entry(kVowelPrefixes, key) in
+// one lookup with no comparison, for the forward reading of words, which looks them up at
+// every syllable. A key's third number (below five bits) is at most 26.
+using KeyTable = std::array<std::uint8_t, kPrefixPairs * 32>;
+extern const KeyTable kVowelsByKey;
 extern const std::array<std::uint8_t, 256> kLetterNumber;        // of the byte as it stands
 extern const std::array<std::uint8_t, 256> kFoldedLetterNumber;  // of the byte in lower case
 
@@ -61,10 +66,10 @@ constexpr std::uint16_t prefix_key(int first, int second, int third) {
   return static_cast<std::uint16_t>((first * 27 + second) << 5 | third);
 }
 
-inline std::uint8_t prefix_entry(const PairTable& table, std::uint16_t key) {
+constexpr std::uint8_t prefix_entry(const PairTable& table, std::uint16_t key) {
   return table[key >> 5];
 }
-inline std::uint8_t prefix_entry(const ThirdLetterTable& table, std::uint16_t key) {
+constexpr std::uint8_t prefix_entry(const ThirdLetterTable& table, std::uint16_t key) {
   const ExtendedPair pair = table[key >> 5];
   return (key & 31) == pair.third ? pair.extended : pair.entry;
 }

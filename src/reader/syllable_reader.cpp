@@ -258,7 +258,7 @@ void SyllableReader::begin_line(const char* line, std::size_t length) {
 // The loops go by blocks of kKeyBlock positions, a few vector steps each, and leave no
 // remainder to be taken a byte at a time, whose end is hard to foresee. The last block is
 // read from a copy of the line's last bytes, padded with NULs; what is computed past the
-// line's end is never read.
+// line's end is never read. The key at the end and the two after it are 0.
 template <bool kCaseSplit>
 void SyllableReader::compute_keys(std::size_t length) {
   // The arrays are apart, which the compiler is told, so that it need not check.
@@ -294,7 +294,8 @@ void SyllableReader::compute_keys(std::size_t length) {
       keys[start + i] = key_of(firsts[start + i], laters[start + i + 1], laters[start + i + 2]);
     }
   }
-  keys[length] = 0;
+  // The forward reading looks up the two keys after the end too (read_word).
+  keys[length] = keys[length + 1] = keys[length + 2] = 0;
 }
 
 const char* SyllableReader::read_syllable(const char* text, int remaining, int& consumed,

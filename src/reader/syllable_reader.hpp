@@ -247,6 +247,11 @@ int SyllableReader::read_word(int position, int capacity, Take&& take) {
   // the reading fails there. Whether a syllable begins with an initial is hard to foresee,
   // so that is not branched on. An initial consonant must be followed by more of the same
   // word, and a syllable without one fails where one is required.
+  //
+  // Each syllable's lookups wait on where the one before ended, so they form one chain
+  // through the word. To keep it short, the vowel's entry is looked up at all three places
+  // where the initial can end (it spans none, one or two letters) while the initial is,
+  // and then taken from where it ends; the keys there are always set (compute_keys).
   std::uint32_t initial = 0;
   std::uint32_t vowel = 0;
   int vowel_end = 0;
@@ -257,7 +262,10 @@ int SyllableReader::read_word(int position, int capacity, Take&& take) {
     const bool ends = (classes[end] & kEndsAfterAt) != 0;
     if ((has_initial && ends) | (!has_initial && required)) return false;
     initial = initial_entry & 31u;
-    const std::uint8_t vowel_entry = prefix_entry(kVowelPrefixes, keys[end]);
+    const std::uint32_t vowel_entries = std::uint32_t{kVowelsByKey[keys[at]]} |
+                                        std::uint32_t{kVowelsByKey[keys[at + 1]]} << 8 |
+                                        std::uint32_t{kVowelsByKey[keys[at + 2]]} << 16;
+    const auto vowel_entry = static_cast<std::uint8_t>(vowel_entries >> 8 * (end - at));
     vowel = kVowelBase + (vowel_entry & 31u);
     vowel_end = end + prefix_matched(vowel_entry);
     return vowel_entry != 0;
