@@ -237,7 +237,7 @@ template <typename Take>
 int SyllableReader::read_word(int position, int capacity, Take&& take) {
   assert(reads_words());
   // A word that read() has begun to read is left to it, which knows its readings.
-  if (readings_[2 * position] != Reading::kUnknown) return 0;
+  if (has_read(position)) return 0;
   const std::uint16_t* const keys = keys_.get();
   const std::uint8_t* const classes = classes_.get();
   // The codes of the parts: a table's code base + its row + 1; the initials' base is 0.
