@@ -166,7 +166,7 @@ TEST(ByteHelpers, LeadBytesAndRuns) {
 
 // Whole lines through the fast scanner and through the documented procedure, each into a
 // writer of its own: the output must be the same. The lines mix everything the scanner
-// decides between, under random settings.
+// decides between, under random settings, and the line breaks among them.
 TEST(ScanLine, AgreesWithTheDocumentedProcedure) {
   const char* pieces[] = {"han", "guk",   "ka",   "kak",       "ng",      "i",    "a",    "eui",
                           "woe", "Seoul", "AI",   "KBS",       "OKAY",    "AIga", "HAN",  "hAn",
@@ -188,8 +188,9 @@ TEST(ScanLine, AgreesWithTheDocumentedProcedure) {
     settings.zw_on_mark = make_mark(marks[random() % 7 == 0 ? 2 + random() % 5 : 1]);
     settings.zw_active = random() % 5 != 0;
 
+    // Every fourth line is long enough to be broken at column 72, mostly several times.
     std::string line;
-    const int count = static_cast<int>(random() % 10);
+    const int count = static_cast<int>(random() % (round % 4 == 0 ? 60 : 10));
     for (int i = 0; i < count; ++i) line += pieces[random() % (sizeof pieces / sizeof *pieces)];
 
     Pipeline fast;
