@@ -60,10 +60,9 @@ class OutputBuffer {
   // another through put, lets the compiler keep the caller's state in registers.
   char* room() { return data_.get() + used_; }
   void commit(std::size_t size) { used_ += size; }
-  // The room left after `at`, a place in the free room.
-  std::size_t room_after(const char* at) const {
-    return capacity_ - static_cast<std::size_t>(at - data_.get());
-  }
+  // The end of the buffer: the free room ends there. It stays where it is for the buffer's
+  // life.
+  const char* end() const { return data_.get() + capacity_; }
   std::size_t capacity() const { return capacity_; }
 
   // Appends without a check; the room must have been reserved.

@@ -191,9 +191,12 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
 }
 
 const char* LineScanner::write_words(const char* p, const ByteKinds& kinds) {
+  const char* const line = line_;
   const char* const end = end_;
   const char delimiter = settings_.delimiter;
+  const SyllableReader::LineArrays arrays = reader_.line_arrays();
   OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);  // writes_words
+  const char* const limit = writer_.room_limit(kWordSyllables);
   const auto put = [&cursor](int, std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
     put_syllable(cursor, initial, vowel, final);
   };
@@ -201,7 +204,8 @@ const char* LineScanner::write_words(const char* p, const ByteKinds& kinds) {
     const std::uint8_t kind = kinds[static_cast<unsigned char>(*p)];
     if (kind == kWord) {
       const OutputWriter::Cursor before = cursor;
-      const int size = reader_.read_word(static_cast<int>(p - line_), kWordSyllables, put);
+      const int size =
+          SyllableReader::read_word(arrays, static_cast<int>(p - line), kWordSyllables, put);
       if (size == 0) {
         cursor = before;  // the word's syllables are not output
         break;
@@ -213,7 +217,7 @@ const char* LineScanner::write_words(const char* p, const ByteKinds& kinds) {
     } else {
       break;
     }
-    writer_.keep_room(kWordSyllables, cursor);
+    writer_.keep_room(kWordSyllables, limit, cursor);
   }
   writer_.end_syllables(cursor);
   return p;

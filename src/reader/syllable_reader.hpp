@@ -162,7 +162,20 @@ class SyllableReader {
   // parts: `take(consumed, initial, vowel, final)`. Returns the number of bytes the word's
   // syllables take, or 0: then the readings already handed on are not the word's.
   template <typename Take>
-  int read_word(int position, int capacity, Take&& take);
+  int read_word(int position, int capacity, Take&& take) const {
+    assert(reads_words());
+    return read_word(line_arrays(), position, capacity, take);
+  }
+  // What the forward reading reads of the current line: a caller that reads many words
+  // keeps it at hand, rather than asking the reader for it at every word.
+  struct LineArrays {
+    const std::uint16_t* keys;
+    const std::uint8_t* classes;
+    const std::uint32_t* readings;
+  };
+  LineArrays line_arrays() const { return {keys_.get(), classes_.get(), readings_.get()}; }
+  template <typename Take>
+  static int read_word(const LineArrays& line, int position, int capacity, Take&& take);
 
   // The canonical spelling of the syllable at `text`, a position in the current line, or
   // null. `remaining` must be the number of bytes from `text` to the end of the line. On
@@ -234,12 +247,11 @@ class SyllableReader {
 };
 
 template <typename Take>
-int SyllableReader::read_word(int position, int capacity, Take&& take) {
-  assert(reads_words());
+int SyllableReader::read_word(const LineArrays& line, int position, int capacity, Take&& take) {
   // A word that read() has begun to read is left to it, which knows its readings.
-  if (has_read(position)) return 0;
-  const std::uint16_t* const keys = keys_.get();
-  const std::uint8_t* const classes = classes_.get();
+  if (line.readings[2 * position] != Reading::kUnknown) return 0;
+  const std::uint16_t* const keys = line.keys;
+  const std::uint8_t* const classes = line.classes;
   // The codes of the parts: a table's code base + its row + 1; the initials' base is 0.
   constexpr std::uint32_t kVowelBase = code_base(JamoTableId::kVowel);
   static_assert(code_base(JamoTableId::kInitial) == 0);

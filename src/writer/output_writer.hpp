@@ -158,10 +158,14 @@ class OutputWriter {
   bool holds_syllables(std::size_t count) const {
     return out_.capacity() >= count * kMostSyllableBytes;
   }
-  // Keeps room for `count` more syllables after the cursor: when they do not fit, what was
-  // written at it becomes output and the cursor starts anew. Only where holds_syllables.
-  void keep_room(std::size_t count, Cursor& cursor) {
-    if (out_.room_after(cursor.out) >= count * kMostSyllableBytes) return;
+  // The last place of a cursor with room for `count` more syllables after it, which does
+  // not move; only where holds_syllables. keep_room keeps it so: when the syllables do not
+  // fit, what was written at the cursor becomes output and the cursor starts anew.
+  const char* room_limit(std::size_t count) const {
+    return out_.end() - count * kMostSyllableBytes;
+  }
+  void keep_room(std::size_t count, const char* limit, Cursor& cursor) {
+    if (cursor.out <= limit) return;
     end_syllables(cursor);
     cursor = begin_syllables(count);
   }
