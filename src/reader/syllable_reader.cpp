@@ -132,6 +132,8 @@ std::array<WrittenFinal, 256> make_written_finals() {
     final.piece = vx_final_piece(number);
     final.jamo = static_cast<std::uint8_t>(number);
   }
+  // The scanner writes a syllable without a final by that alone (put_syllable).
+  assert(finals[0].length == 0 && finals[0].jamo == 0 && finals[0].piece.length == 0);
   return finals;
 }
 

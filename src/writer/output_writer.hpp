@@ -67,9 +67,9 @@ class OutputWriter {
   }
 
   // A syllable of the table, by the two pieces of its VX spelling; its ZW spelling is
-  // `length` bytes long.
-  static void put_syllable(Cursor& cursor, const VxPiece& first, const VxPiece& last,
-                           std::size_t length) {
+  // `length` bytes long. The pieces are taken as values, so that nothing stored at the
+  // cursor is taken to change them.
+  static void put_syllable(Cursor& cursor, VxPiece first, VxPiece last, std::size_t length) {
     const std::size_t vx_length = std::size_t{first.length} + last.length;
     char* const out = cursor.out;
     std::size_t marks = 1;
