@@ -52,18 +52,22 @@ class OutputWriter {
   struct Cursor {
     char* out;
     std::size_t column;
-    bool in_bracket;
+    // The mark before a syllable of the table: "-" while a bracket is open, else "[".
+    char mark;
+    bool in_bracket() const { return mark == kJoin; }
   };
+  static constexpr char kJoin = '-';
+  static constexpr char kOpen = '[';
   static constexpr std::size_t kMostSyllableBytes = kMostMarks + 20;  // a spelling's room
   Cursor begin_syllables(std::size_t count) {
     [[maybe_unused]] const bool room = out_.reserve(count * kMostSyllableBytes);
     assert(room);
-    return Cursor{out_.room(), out_column_, in_bracket_ != 0};
+    return Cursor{out_.room(), out_column_, in_bracket_ != 0 ? kJoin : kOpen};
   }
   void end_syllables(const Cursor& cursor) {
     out_.commit(static_cast<std::size_t>(cursor.out - out_.room()));
     out_column_ = static_cast<std::uint16_t>(cursor.column);
-    in_bracket_ = cursor.in_bracket ? 1 : 0;
+    in_bracket_ = cursor.in_bracket() ? 1 : 0;
   }
 
   // A syllable of the table, by the two pieces of its VX spelling; its ZW spelling is
@@ -76,17 +80,17 @@ class OutputWriter {
     // The width test measures the ZW spelling; the column then counts the VX one.
     if (cursor.column + length + 1 > kLineWidth) {
       // A line break, after closing the bracket when one is open: "]\\\n[" or "\\\n[".
-      std::memcpy(out, cursor.in_bracket ? "]\\\n[" : "\\\n[", 4);
-      marks = cursor.in_bracket ? 4 : 3;
+      std::memcpy(out, cursor.in_bracket() ? "]\\\n[" : "\\\n[", 4);
+      marks = cursor.in_bracket() ? 4 : 3;
       cursor.column = 0;
     } else {
-      out[0] = cursor.in_bracket ? '-' : '[';
+      out[0] = cursor.mark;
     }
     std::memcpy(out + marks, &first, sizeof first);  // its letters, NULs and length
     std::memcpy(out + marks + first.length, last.letters.data(), 4);
     cursor.out = out + marks + vx_length;
     cursor.column += vx_length + 1;
-    cursor.in_bracket = true;
+    cursor.mark = kJoin;
   }
   void write_syllable(const VxPiece& first, const VxPiece& last, std::size_t length) {
     Cursor cursor = begin_syllables(1);
@@ -98,7 +102,7 @@ class OutputWriter {
   // own.
   static void put_spelled_syllable(Cursor& cursor, const char* spelling, std::size_t length) {
     char* out = cursor.out;
-    if (cursor.in_bracket) {
+    if (cursor.in_bracket()) {
       *out++ = ']';
       ++cursor.column;
     }
@@ -114,7 +118,7 @@ class OutputWriter {
     *out++ = ']';
     cursor.out = out;
     cursor.column += length + 2;
-    cursor.in_bracket = false;
+    cursor.mark = kOpen;
   }
   void write_spelled_syllable(const char* spelling, std::size_t length) {
     Cursor cursor = begin_syllables(1);
@@ -125,16 +129,16 @@ class OutputWriter {
   // The end of a translated line.
   void write_line_end() {
     Cursor cursor = begin_syllables(1);
-    if (cursor.in_bracket) *cursor.out++ = ']';
+    if (cursor.in_bracket()) *cursor.out++ = ']';
     *cursor.out++ = '\n';
-    end_syllables(Cursor{cursor.out, 0, false});
+    end_syllables(Cursor{cursor.out, 0, kOpen});
   }
 
   // One byte of plain text, not a line feed.
   static void put_plain_byte(Cursor& cursor, char c) {
     char* out = cursor.out;
     std::size_t column = cursor.column;
-    if (cursor.in_bracket) {
+    if (cursor.in_bracket()) {
       *out++ = ']';
       ++column;
     }
@@ -146,7 +150,7 @@ class OutputWriter {
     *out++ = c;
     cursor.out = out;
     cursor.column = column + 1;
-    cursor.in_bracket = false;
+    cursor.mark = kOpen;
   }
   void write_plain_byte(char c) {
     Cursor cursor = begin_syllables(1);  // a plain byte takes less room than a syllable
