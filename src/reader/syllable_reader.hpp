@@ -136,7 +136,7 @@ class SyllableReader {
   }
 
   // Whether read() has read at `position` (from 0, up to the line's end).
-  bool has_read(int position) const { return readings_[2 * position] != Reading::kUnknown; }
+  bool has_read(int position) const { return line_arrays().has_read(position); }
 
   // The readings of the syllables of the word from `position` on, as successive calls of
   // read() would give them, into `out` (room for `capacity`): their number, or 0 when the
@@ -172,6 +172,7 @@ class SyllableReader {
     const std::uint16_t* keys;
     const std::uint8_t* classes;
     const std::uint32_t* readings;
+    bool has_read(int position) const { return readings[2 * position] != Reading::kUnknown; }
   };
   LineArrays line_arrays() const { return {keys_.get(), classes_.get(), readings_.get()}; }
   template <typename Take>
@@ -249,7 +250,7 @@ class SyllableReader {
 template <typename Take>
 int SyllableReader::read_word(const LineArrays& line, int position, int capacity, Take&& take) {
   // A word that read() has begun to read is left to it, which knows its readings.
-  if (line.readings[2 * position] != Reading::kUnknown) return 0;
+  if (line.has_read(position)) return 0;
   const std::uint16_t* const keys = line.keys;
   const std::uint8_t* const classes = line.classes;
   // The codes of the parts: a table's code base + its row + 1; the initials' base is 0.
