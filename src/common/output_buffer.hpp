@@ -57,7 +57,8 @@ class OutputBuffer {
 
   // The free room after reserve: the caller writes up to the reserved size there, then
   // commits what it wrote. Writing through a local pointer, rather than one byte after
-  // another through put, lets the compiler keep the caller's state in registers.
+  // another through put, lets the caller keep its state in locals, which the compiler does
+  // not take a stored byte to change.
   char* room() { return data_.get() + used_; }
   void commit(std::size_t size) { used_ += size; }
   // The end of the buffer: the free room ends there. It stays where it is for the buffer's

@@ -44,7 +44,8 @@ class OutputWriter {
   bool writes_directly() const { return settings_.output_enabled != 0 && debug_.debug2 == 0; }
 
   // Syllables, and the plain bytes among them, written through a cursor that holds the
-  // writer's state, so that the compiler keeps it in registers while bytes are stored:
+  // writer's state, so that the compiler keeps it in locals while bytes are stored, rather
+  // than reading it again from the writer after each:
   // begin_syllables makes room for `count` syllables and takes the state into the cursor,
   // end_syllables makes what was written at the cursor output. Syllables that are not ended
   // leave no trace. The buffer must hold that many (holds_syllables); it holds one unit,
