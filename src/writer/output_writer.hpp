@@ -170,6 +170,7 @@ class OutputWriter {
     return out_.end() - count * kMostSyllableBytes;
   }
   void keep_room(std::size_t count, const char* limit, Cursor& cursor) {
+    assert(limit == room_limit(count));
     if (cursor.out <= limit) return;
     end_syllables(cursor);
     cursor = begin_syllables(count);
