@@ -188,7 +188,7 @@ TEST(ScanLine, AgreesWithTheDocumentedProcedure) {
     settings.zw_on_mark = make_mark(marks[random() % 7 == 0 ? 2 + random() % 5 : 1]);
     settings.zw_active = random() % 5 != 0;
 
-    // Every fourth line is long enough to be broken at column 72, mostly several times.
+    // Every fourth line takes up to 60 pieces, so that many are broken at column 72.
     std::string line;
     const int count = static_cast<int>(random() % (round % 4 == 0 ? 60 : 10));
     for (int i = 0; i < count; ++i) line += pieces[random() % (sizeof pieces / sizeof *pieces)];

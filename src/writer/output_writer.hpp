@@ -167,6 +167,7 @@ class OutputWriter {
   // not move; only where holds_syllables. keep_room keeps it so: when the syllables do not
   // fit, what was written at the cursor becomes output and the cursor starts anew.
   const char* room_limit(std::size_t count) const {
+    assert(holds_syllables(count));
     return out_.end() - count * kMostSyllableBytes;
   }
   void keep_room(std::size_t count, const char* limit, Cursor& cursor) {
