@@ -76,11 +76,10 @@ class LineScanner {
     assert(initial < 32 && vowel >= 2 * 32 && vowel < 3 * 32 && (final == 0 || final >= 4 * 32) &&
            final < 6 * 32);  // the modern tables' codes
     const WrittenFirstHalf& first = written_first_half(initial, vowel);
-    if (final == 0) {  // known where the reader hands on a syllable without a final
-      if ((first.held_finals & 1) != 0) {
-        OutputWriter::put_syllable(cursor, first.piece, VxPiece{}, first.length);
-        return;
-      }
+    // A syllable without a final, as the reader hands it on where that is known to it.
+    if (final == 0 && (first.held_finals & 1) != 0) {
+      OutputWriter::put_syllable(cursor, first.piece, VxPiece{}, first.length);
+      return;
     }
     const WrittenFinal& last = written_final(final);
     if ((first.held_finals >> last.jamo & 1) != 0) {
