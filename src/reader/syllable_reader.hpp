@@ -156,15 +156,7 @@ class SyllableReader {
                                     std::uint32_t final) {
       out[count++] = Reading::of(consumed, initial, vowel, final);
     };
-    return read_word(position, capacity, take) > 0 ? count : 0;
-  }
-  // The same, where reads_words(), handing each reading on as soon as it is made, as its
-  // parts: `take(consumed, initial, vowel, final)`. Returns the number of bytes the word's
-  // syllables take, or 0: then the readings already handed on are not the word's.
-  template <typename Take>
-  int read_word(int position, int capacity, Take&& take) const {
-    assert(reads_words());
-    return read_word(line_arrays(), position, capacity, take);
+    return read_word(line_arrays(), position, capacity, take) > 0 ? count : 0;
   }
   // What the forward reading reads of the current line: a caller that reads many words
   // keeps it at hand, rather than asking the reader for it at every word.
@@ -175,6 +167,10 @@ class SyllableReader {
     bool has_read(int position) const { return readings[2 * position] != Reading::kUnknown; }
   };
   LineArrays line_arrays() const { return {keys_.get(), classes_.get(), readings_.get()}; }
+  // The same over the line's arrays, only where reads_words(), handing each reading on as
+  // soon as it is made, as its parts: `take(consumed, initial, vowel, final)`. Returns the
+  // number of bytes the word's syllables take, or 0: then the readings already handed on
+  // are not the word's.
   template <typename Take>
   static int read_word(const LineArrays& line, int position, int capacity, Take&& take);
 
