@@ -9,10 +9,11 @@
 #include "common/output_buffer.hpp"
 #include "corpus.hpp"
 #include "driver/filter.hpp"
+#include "hangul/syllables.hpp"
 #include "reader/syllable_reader.hpp"
 #include "reference.hpp"
+#include "syllable_adapter.hpp"
 #include "writer/output_writer.hpp"
-#include "writer/syllable_table.hpp"
 
 namespace {
 
@@ -28,13 +29,14 @@ zwvx::Settings default_settings() {
 // Reads a line syllable by syllable as the scanner does: one call per syllable, each of
 // which looks ahead to the end of the word.
 void read_all(zwvx::SyllableReader& reader, const std::string& line) {
+  zwvx::testing::SyllableAdapter adapter(reader);
   reader.begin_line(line.c_str(), line.size());
   std::size_t p = 0;
   while (p < line.size()) {
     int consumed = 0;
     int vowel_found = 0;
-    const char* spelling = reader.read_syllable(line.c_str() + p, static_cast<int>(line.size() - p),
-                                                consumed, vowel_found);
+    const char* spelling = adapter.read_syllable(
+        line.c_str() + p, static_cast<int>(line.size() - p), consumed, vowel_found);
     benchmark::DoNotOptimize(spelling);
     if (spelling == nullptr) break;
     p += static_cast<std::size_t>(consumed);
@@ -106,7 +108,7 @@ BENCHMARK(BM_FindSyllable<zwvx::find_syllable>)->Name("BM_FindSyllable");
 BENCHMARK(BM_FindSyllable<zwvx::reference::find_syllable>)->Name("BM_FindSyllable_Scan");
 
 // Words read forwards at once, as the scanner reads them: every word of typical text, read
-// with read_word, and with read_syllable where that leaves the word to it.
+// with read_word, and with read() where that leaves the word to it.
 void BM_ReadWord_Typical(benchmark::State& state) {
   const std::string text = make_corpus("typical", 1, 1 << 20);
   std::vector<std::string> lines;
@@ -130,7 +132,7 @@ void BM_ReadWord_Typical(benchmark::State& state) {
           ++p;
           continue;
         }
-        const int count = reader.read_word(static_cast<int>(p), syllables, 32);
+        const int count = zwvx::testing::read_word(reader, static_cast<int>(p), syllables, 32);
         std::size_t consumed = 0;
         for (int i = 0; i < count; ++i)
           consumed += static_cast<std::size_t>(syllables[i].consumed());

@@ -13,6 +13,7 @@
 #include "common/output_buffer.hpp"
 #include "reader/syllable_reader.hpp"
 #include "reference.hpp"
+#include "syllable_adapter.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The recursive procedure is exponential in the word's length: keep lines short.
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zwvx::NullSink sink;
   zwvx::OutputBuffer trace(sink);
   zwvx::SyllableReader reader(settings, debug, trace);
+  zwvx::testing::SyllableAdapter adapter(reader);
   reader.begin_line(line.c_str(), line.size());
   const int length = static_cast<int>(line.size());
   for (int k = 0; k <= length; ++k) {
@@ -38,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       int fast_vowel = 0;
       int slow_consumed = 0;
       int slow_vowel = 0;
-      const char* fast = reader.read_syllable(line.c_str() + p, length - p, fast_consumed,
-                                              fast_vowel, required != 0);
+      const char* fast = adapter.read_syllable(line.c_str() + p, length - p, fast_consumed,
+                                               fast_vowel, required != 0);
       zwvx::reference::Reader slow_reader(settings);
       const char* slow = slow_reader.read_syllable(line.c_str() + p, length - p, slow_consumed,
                                                    slow_vowel, required);
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int p = 0; p < length; ++p) {
     word_reader.begin_line(line.c_str(), line.size());
     zwvx::Reading syllables[8];
-    const int count = word_reader.read_word(p, syllables, 1 + (p + data[0]) % 8);
+    const int count = zwvx::testing::read_word(word_reader, p, syllables, 1 + (p + data[0]) % 8);
     int at = p;
     for (int i = 0; i < count; ++i) {
       int consumed = 0;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hangul/jamo_tables.hpp"
 #include "reader/jamo_matcher.hpp"
-#include "reader/jamo_tables.hpp"
 #include "reference.hpp"
 
 namespace zwvx {

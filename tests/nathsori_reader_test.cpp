@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "reader/jamo_tables.hpp"
+#include "hangul/jamo_tables.hpp"
 #include "reader/nathsori_reader.hpp"
 #include "reference.hpp"
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "hangul/jamo_tables.hpp"
+#include "hangul/reading.hpp"
+#include "hangul/syllables.hpp"
+#include "reference.hpp"
 #include "test_support.hpp"
 #include "writer/lone_jamo_text.hpp"
 
@@ -140,6 +145,63 @@ TEST(LoneJamoText, NumbersTheJamoLikeTheSyllableTable) {
   }
   for (const char* missing : {"z", "q", "@", "00", "_ps", "k_", "yoyae", "", "A"}) {
     EXPECT_EQ(lone_jamo_text(missing), nullptr) << missing;
+  }
+}
+
+// Every reading of modern parts is written as its canonical spelling is: in VX in the open
+// bracket where the 2350 hold it, else in ZW in a bracket of its own. The spelling is put
+// together from the records that the codes name, and looked up by the linear scan, apart
+// from the tables the writer takes.
+TEST(PutReading, WritesWhatTheSpellingGives) {
+  const auto codes = [](JamoTableId table) {
+    std::vector<std::uint32_t> list;
+    for (std::size_t row = 0; records_of(table)[row].canonical != nullptr; ++row) {
+      list.push_back(code_of(table, static_cast<int>(row)));
+    }
+    return list;
+  };
+  const auto canonical = [](std::uint32_t code) -> std::string {
+    if (code == 0) return "";
+    return records_of(static_cast<JamoTableId>(code / 32))[code % 32 - 1].canonical;
+  };
+  std::vector<std::uint32_t> initials = codes(JamoTableId::kInitial);
+  initials.push_back(0);  // the silent initial
+  std::vector<std::uint32_t> finals = codes(JamoTableId::kFinal);
+  for (const std::uint32_t code : codes(JamoTableId::kDoubleFinal)) finals.push_back(code);
+  finals.push_back(0);  // no final
+  int held = 0;
+  for (const std::uint32_t initial : initials) {
+    for (const std::uint32_t vowel : codes(JamoTableId::kVowel)) {
+      for (const std::uint32_t final : finals) {
+        const std::string spelling = canonical(initial) + canonical(vowel) + canonical(final);
+        const std::int16_t index = reference::find_syllable(spelling.c_str());
+        const std::string expected =
+            index >= 0 ? "[" + std::string(vx_spelling(index)) : "[" + spelling + "]";
+        char buffer[64];
+        OutputWriter::Cursor cursor{buffer, 0, OutputWriter::kOpen};
+        OutputWriter::put_reading(cursor, initial, vowel, final);
+        ASSERT_EQ(std::string(buffer, cursor.out), expected) << spelling;
+        ASSERT_EQ(cursor.column, expected.size()) << spelling;
+        ASSERT_EQ(cursor.in_bracket(), index >= 0) << spelling;
+        EXPECT_EQ(Reading::of(0, initial, vowel, final).syllable_index(), index) << spelling;
+        held += index >= 0;
+      }
+    }
+  }
+  EXPECT_GE(held, kSyllableCount);  // some syllables have more than one spelling's codes
+}
+
+// The reading of a syllable of the 2350, which the writer takes for a unit it is handed
+// spelled out, is the reading of its spelling.
+TEST(PutReading, TheReadingOfASyllableIsItsSpelling) {
+  for (int i = 0; i < kSyllableCount; ++i) {
+    const auto index = static_cast<std::int16_t>(i);
+    const Reading reading = Reading::of_syllable(index);
+    char spelling[20];
+    reading.write_spelling(spelling);
+    ASSERT_STREQ(spelling, zw_spelling(index)) << i;
+    ASSERT_EQ(static_cast<std::size_t>(reading.consumed()), std::strlen(spelling)) << i;
+    ASSERT_EQ(reading.syllable_index(), index) << spelling;
   }
 }
 

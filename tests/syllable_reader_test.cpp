@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "common/output_buffer.hpp"
-#include "reader/jamo_tables.hpp"
+#include "hangul/jamo_tables.hpp"
+#include "hangul/syllables.hpp"
 #include "reader/syllable_reader.hpp"
 #include "reference.hpp"
-#include "writer/syllable_table.hpp"
+#include "syllable_adapter.hpp"
 
 namespace zwvx {
 namespace {
@@ -32,7 +33,7 @@ struct ReaderFixture {
     while (p < text.size()) {
       int consumed = 0;
       int vowel_found = 0;
-      const char* spelling = reader.read_syllable(
+      const char* spelling = adapter.read_syllable(
           text.c_str() + p, static_cast<int>(text.size() - p), consumed, vowel_found);
       if (!result.empty()) result += ' ';
       if (spelling == nullptr) return result + "null";
@@ -48,7 +49,8 @@ struct ReaderFixture {
   const char* read_word(const std::string& word, int& consumed) {
     reader.begin_line(word.c_str(), word.size());
     int vowel_found = 0;
-    return reader.read_syllable(word.c_str(), static_cast<int>(word.size()), consumed, vowel_found);
+    return adapter.read_syllable(word.c_str(), static_cast<int>(word.size()), consumed,
+                                 vowel_found);
   }
 
   Settings settings;
@@ -56,6 +58,7 @@ struct ReaderFixture {
   StringSink trace_sink;
   OutputBuffer trace{trace_sink};
   SyllableReader reader{settings, debug, trace};
+  testing::SyllableAdapter adapter{reader};
 };
 
 // Reads the current line of `fixture` (which holds `word`) at `p` with the fast reader and
@@ -68,8 +71,8 @@ struct ReaderFixture {
   int fast_vowel = -1;
   int slow_consumed = -1;
   int slow_vowel = -1;
-  fast = fixture.reader.read_syllable(word.c_str() + p, remaining, fast_consumed, fast_vowel,
-                                      required);
+  fast = fixture.adapter.read_syllable(word.c_str() + p, remaining, fast_consumed, fast_vowel,
+                                       required);
   reference::Reader slow_reader(settings);
   const char* slow =
       slow_reader.read_syllable(word.c_str() + p, remaining, slow_consumed, slow_vowel, required);
@@ -168,8 +171,8 @@ TEST(ReadSyllable, KnowsTheIndexOfWhatItReads) {
         int consumed = 0;
         const char* spelling = fixture.read_word(word, consumed);
         if (spelling == nullptr) continue;  // 'ngi' and the like read as nothing
-        ASSERT_EQ(fixture.reader.syllable_index(), find_syllable(spelling)) << word;
-        in_table += fixture.reader.syllable_index() >= 0;
+        ASSERT_EQ(fixture.adapter.syllable_index(), find_syllable(spelling)) << word;
+        in_table += fixture.adapter.syllable_index() >= 0;
       }
     }
   }
@@ -182,9 +185,9 @@ TEST(ReadSyllable, InitialRequiredRejectsAVowelAtTheStart) {
   fixture.reader.begin_line(text.c_str(), text.size());
   int consumed = 0;
   int vowel_found = 0;
-  EXPECT_EQ(fixture.reader.read_syllable(text.c_str(), 1, consumed, vowel_found, true), nullptr);
+  EXPECT_EQ(fixture.adapter.read_syllable(text.c_str(), 1, consumed, vowel_found, true), nullptr);
   const char* spelling =
-      fixture.reader.read_syllable(text.c_str(), 1, consumed, vowel_found, false);
+      fixture.adapter.read_syllable(text.c_str(), 1, consumed, vowel_found, false);
   ASSERT_NE(spelling, nullptr);
   EXPECT_STREQ(spelling, "a");
 }
@@ -350,8 +353,8 @@ TEST(ReadSyllable, AgreesWithTheRecursiveProcedureOnGeneratedWords) {
         ASSERT_TRUE(same_reading(fixture, word, p, required, fast));
         ++compared;
         if (fast != nullptr) {
-          ASSERT_EQ(fixture.reader.spelling_length(), std::strlen(fast));
-          ASSERT_EQ(fixture.reader.syllable_index(), find_syllable(fast)) << fast;
+          ASSERT_EQ(fixture.adapter.spelling_length(), std::strlen(fast));
+          ASSERT_EQ(fixture.adapter.syllable_index(), find_syllable(fast)) << fast;
         }
       }
     }
@@ -392,7 +395,7 @@ TEST(ReadWord, GivesTheSuccessiveReadings) {
       fixture.reader.begin_line(word.c_str(), word.size());
       const int capacity = 1 + static_cast<int>(random() % 6);
       std::vector<Reading> syllables(static_cast<std::size_t>(capacity));
-      const int n = fixture.reader.read_word(p, syllables.data(), capacity);
+      const int n = testing::read_word(fixture.reader, p, syllables.data(), capacity);
       ASSERT_GE(n, 0);
       ASSERT_LE(n, capacity);
       if (n == 0) {
@@ -432,16 +435,16 @@ TEST(ReadWord, LeavesAWordThatReadSyllableKnows) {
   ReaderFixture fixture;
   fixture.reader.begin_line(line.c_str(), line.size());
   Reading syllables[8];
-  ASSERT_EQ(fixture.reader.read_word(3, syllables, 8), 1);
+  ASSERT_EQ(testing::read_word(fixture.reader, 3, syllables, 8), 1);
   ASSERT_TRUE(fixture.reader.read(0).is_syllable());  // reads "gug" at 3 on the way
-  EXPECT_EQ(fixture.reader.read_word(0, syllables, 8), 0);
-  EXPECT_EQ(fixture.reader.read_word(3, syllables, 8), 0);
+  EXPECT_EQ(testing::read_word(fixture.reader, 0, syllables, 8), 0);
+  EXPECT_EQ(testing::read_word(fixture.reader, 3, syllables, 8), 0);
   char spelling[20];
   fixture.reader.read(3).write_spelling(spelling);
   EXPECT_STREQ(spelling, "kuk");
 
   // A word longer than the room for its syllables is left to read() too.
-  EXPECT_EQ(fixture.reader.read_word(7, syllables, 2), 0);
+  EXPECT_EQ(testing::read_word(fixture.reader, 7, syllables, 2), 0);
   EXPECT_FALSE(fixture.reader.read(7).is_syllable());  // the "x" fails it
 }
 
@@ -451,53 +454,17 @@ TEST(ReadWord, LeavesArchaicLettersAndTracesToReadSyllable) {
   {
     ReaderFixture fixture;
     fixture.reader.begin_line(word.c_str(), word.size());
-    EXPECT_EQ(fixture.reader.read_word(0, syllables, 4), 2);
+    EXPECT_EQ(testing::read_word(fixture.reader, 0, syllables, 4), 2);
   }
   Settings archaic = ReaderFixture::default_settings();
   archaic.archaic_letters = 1;
   ReaderFixture with_archaic(archaic);
   with_archaic.reader.begin_line(word.c_str(), word.size());
-  EXPECT_EQ(with_archaic.reader.read_word(0, syllables, 4), 0);
+  EXPECT_EQ(testing::read_word(with_archaic.reader, 0, syllables, 4), 0);
   ReaderFixture traced;
   traced.debug.debug5 = 1;
   traced.reader.begin_line(word.c_str(), word.size());
-  EXPECT_EQ(traced.reader.read_word(0, syllables, 4), 0);
-}
-
-// What the writer takes by part codes agrees with the readings' own jamo and spellings, for
-// every code a modern reading may hold.
-TEST(WrittenParts, AgreeWithTheReadings) {
-  const auto piece_text = [](const VxPiece& piece) {
-    return std::string(piece.letters.data(), piece.length);
-  };
-  std::vector<std::uint32_t> finals = {0};
-  for (std::uint32_t row = 1; row < 32; ++row) {
-    finals.push_back(4 * 32 + row);  // the single finals' codes, then the double ones'
-    finals.push_back(5 * 32 + row);
-  }
-  int held = 0;
-  for (std::uint32_t initial = 0; initial < 32; ++initial) {
-    for (std::uint32_t vowel = 2 * 32 + 1; vowel < 3 * 32; ++vowel) {
-      for (const std::uint32_t final : finals) {
-        const Reading reading = Reading::of(1, initial, vowel, final);
-        const WrittenFirstHalf& first = written_first_half(initial, vowel);
-        const WrittenFinal& last = written_final(final);
-        const std::string where =
-            std::to_string(initial) + " " + std::to_string(vowel) + " " + std::to_string(final);
-        ASSERT_EQ(std::size_t{first.length} + last.length, reading.spelling_length()) << where;
-        int initial_vowel = 0;
-        int final_jamo = 0;
-        const bool holds =
-            reading.jamo(initial_vowel, final_jamo) && holds_syllable(initial_vowel, final_jamo);
-        ASSERT_EQ((first.held_finals >> last.jamo & 1) != 0, holds) << where;
-        if (!holds) continue;
-        ++held;
-        EXPECT_EQ(piece_text(first.piece), piece_text(vx_initial_vowel(initial_vowel))) << where;
-        EXPECT_EQ(piece_text(last.piece), piece_text(vx_final_piece(final_jamo))) << where;
-      }
-    }
-  }
-  EXPECT_GE(held, kSyllableCount);  // some syllables have more than one spelling's codes
+  EXPECT_EQ(testing::read_word(traced.reader, 0, syllables, 4), 0);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
+#include "hangul/syllables.hpp"
 #include "reference.hpp"
 #include "tools/euc_kr.hpp"
-#include "writer/syllable_table.hpp"
 
 namespace zwvx {
 namespace {

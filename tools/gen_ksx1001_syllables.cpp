@@ -1,8 +1,8 @@
 // Writes the list of the 2350 Hangul syllables of KS X 1001, in code order, as Unicode code
-// points for src/writer/ksx1001_syllables.inc. Run by hand; the output is committed:
+// points for src/hangul/ksx1001_syllables.inc. Run by hand; the output is committed:
 //
 //   c++ -std=c++20 -O1 -o /tmp/gen_ksx1001_syllables tools/gen_ksx1001_syllables.cpp
-//   /tmp/gen_ksx1001_syllables > src/writer/ksx1001_syllables.inc
+//   /tmp/gen_ksx1001_syllables > src/hangul/ksx1001_syllables.inc
 #include <cstdio>
 
 #include "euc_kr.hpp"

@@ -23,6 +23,10 @@ constexpr unsigned char to_lower(unsigned char c) {
 constexpr bool is_blank(unsigned char c) {
   return c == ' ' || c == '\t';
 }
+// The blanks that the C library's formatted input skips before a number, in the C locale.
+constexpr bool is_c_space(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Returns the length of `spelling` when `text` begins with it, else 0. The text side is
 // folded to lower case: its first character always, the others only when `first_only` is

@@ -93,11 +93,6 @@ constexpr const char* kUsage[] = {
 };
 // clang-format on
 
-// The blanks that the C library's decimal conversion skips, in the C locale.
-bool is_c_space(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The debug level after "debug": blanks, a sign and decimal digits, as the C library's
 // conversion reads them; no digits give 0. Saturates instead of overflowing, so that any
 // number out of 1 to 5, however long, stays out of range.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/text.hpp"
-#include "reader/jamo_tables.hpp"
+#include "hangul/jamo_tables.hpp"
 
 namespace zwvx {
 namespace {
@@ -48,7 +48,6 @@ struct TrieNode {
   std::array<std::uint16_t, kSymbols> child{};  // 0: no child (the root is never a child)
   std::int16_t spelling = kNoSpelling;          // the spelling that ends here, if any
   std::uint8_t length = 0;                      // its length
-  std::uint8_t canonical_length = 0;            // the length of its record's canonical spelling
 };
 
 template <std::size_t N>
@@ -93,8 +92,6 @@ constexpr Trie<Nodes> make_trie(const JamoRecord (&table)[N]) {
       if (key < trie.nodes[node].spelling) {
         trie.nodes[node].spelling = key;
         trie.nodes[node].length = static_cast<std::uint8_t>(length);
-        trie.nodes[node].canonical_length =
-            static_cast<std::uint8_t>(std::char_traits<char>::length(record.canonical));
       }
     }
   }
@@ -123,7 +120,6 @@ JamoMatch walk(const Trie<Nodes>& trie, const char* text, bool case_split) {
     if (here.spelling < best) {
       best = here.spelling;
       match.matched = here.length;
-      match.canonical_length = here.canonical_length;
     }
     const std::uint8_t symbol = rest[static_cast<unsigned char>(text[i])];
     if (symbol == 0) break;
@@ -135,10 +131,6 @@ JamoMatch walk(const Trie<Nodes>& trie, const char* text, bool case_split) {
     match.row = static_cast<std::uint8_t>(best / 4);
   }
   return match;
-}
-
-constexpr int letter_number(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? c - 'a' + 1 : 0;
 }
 
 // A table in one level, with an entry for every three letter numbers in base 27.
@@ -175,22 +167,13 @@ constexpr PrefixEntries make_prefix_entries(const JamoRecord (&table)[N]) {
   return entries;
 }
 
-constexpr std::array<std::uint8_t, 256> make_letter_numbers(bool fold) {
-  std::array<std::uint8_t, 256> numbers{};
-  for (int c = 0; c < 256; ++c) {
-    const auto byte = static_cast<unsigned char>(c);
-    numbers[c] = static_cast<std::uint8_t>(letter_number(fold ? to_lower(byte) : byte));
-  }
-  return numbers;
-}
-
 template <std::size_t N>
 JamoMatch look_up(const JamoRecord (&table)[N], std::uint8_t entry) {
   if (entry == 0) return {};
   const int row = prefix_row(entry);
   const char* canonical = table[row].canonical;
-  return {canonical, static_cast<std::uint8_t>(std::char_traits<char>::length(canonical)),
-          static_cast<std::uint8_t>(prefix_matched(entry)), static_cast<std::uint8_t>(row)};
+  return {canonical, static_cast<std::uint8_t>(prefix_matched(entry)),
+          static_cast<std::uint8_t>(row)};
 }
 
 // Whether the entries of the pair of first letters differ by the third letter.
@@ -259,8 +242,6 @@ constexpr PairTable kFinalPrefixes = make_pair_table(make_prefix_entries(kFinalT
 constexpr ThirdLetterTable kDoubleFinalPrefixes =
     make_third_letter_table(make_prefix_entries(kDoubleFinalTable));
 constexpr KeyTable kVowelsByKey = make_key_table(kVowelPrefixes);
-constexpr std::array<std::uint8_t, 256> kLetterNumber = make_letter_numbers(false);
-constexpr std::array<std::uint8_t, 256> kFoldedLetterNumber = make_letter_numbers(true);
 
 JamoMatch find_jamo(const char* text, JamoTableId table, bool case_split) {
   switch (table) {

@@ -4,25 +4,14 @@
 #include <array>
 #include <cstdint>
 
+#include "hangul/jamo_tables.hpp"
+
 namespace zwvx {
 
-enum class JamoTableId : std::uint8_t {
-  kInitial,
-  kArchaicInitial,
-  kVowel,
-  kArchaicVowel,
-  kFinal,
-  kDoubleFinal,
-  kArchaicFinal,
-  kLoneJamo,
-  kConnector,
-};
-
 // The result of a match: the record's canonical spelling (a pointer into the table, null
-// when nothing matched), its length, and the number of text characters matched.
+// when nothing matched), and the number of text characters matched.
 struct JamoMatch {
   const char* canonical = nullptr;
-  std::uint8_t canonical_length = 0;
   std::uint8_t matched = 0;
   std::uint8_t row = 0;  // of the record in its table, from 0
 };
@@ -56,14 +45,23 @@ extern const ThirdLetterTable kDoubleFinalPrefixes;
 // every syllable. A key's third number (below five bits) is at most 26.
 using KeyTable = std::array<std::uint8_t, kPrefixPairs * 32>;
 extern const KeyTable kVowelsByKey;
-extern const std::array<std::uint8_t, 256> kLetterNumber;        // of the byte as it stands
-extern const std::array<std::uint8_t, 256> kFoldedLetterNumber;  // of the byte in lower case
 
-// The key of three letter numbers. A key may be taken from any three bytes, even past a
-// non-letter: without a first letter it has no entry, and after a second number 0 the
-// third does not change it (checked at compile time).
-constexpr std::uint16_t prefix_key(int first, int second, int third) {
-  return static_cast<std::uint16_t>((first * 27 + second) << 5 | third);
+// The number of a letter from 1 to 26 (0 for any other byte), as it stands and folded to
+// lower case: branch-free, so that the letters of a line are numbered many at once.
+constexpr std::uint8_t letter_number(unsigned char c) {
+  const auto offset = static_cast<std::uint8_t>(c - 'a');
+  const auto is_letter = static_cast<std::uint8_t>(-static_cast<int>(offset < 26));  // a mask
+  return static_cast<std::uint8_t>((offset + 1) & is_letter);
+}
+constexpr std::uint8_t folded_letter_number(unsigned char c) {
+  return letter_number(static_cast<unsigned char>(c | 0x20));  // only letters fold to letters
+}
+
+// The key of three letter numbers, in 16 bits. A key may be taken from any three bytes,
+// even past a non-letter: without a first letter it has no entry, and after a second
+// number 0 the third does not change it (checked at compile time).
+constexpr std::uint16_t prefix_key(std::uint16_t first, std::uint16_t second, std::uint16_t third) {
+  return static_cast<std::uint16_t>((first * 27 + second) * 32 + third);
 }
 
 constexpr std::uint8_t prefix_entry(const PairTable& table, std::uint16_t key) {
@@ -75,11 +73,14 @@ constexpr std::uint8_t prefix_entry(const ThirdLetterTable& table, std::uint16_t
 }
 template <typename Table>
 std::uint8_t prefix_entry(const Table& table, const char* text, bool case_split) {
-  const int first = kFoldedLetterNumber[static_cast<unsigned char>(text[0])];
+  const auto number = [case_split](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return case_split ? letter_number(byte) : folded_letter_number(byte);
+  };
+  const std::uint8_t first = folded_letter_number(static_cast<unsigned char>(text[0]));
   if (first == 0) return 0;
-  const std::array<std::uint8_t, 256>& rest = case_split ? kLetterNumber : kFoldedLetterNumber;
-  const int second = rest[static_cast<unsigned char>(text[1])];
-  const int third = second == 0 ? 0 : rest[static_cast<unsigned char>(text[2])];
+  const std::uint8_t second = number(text[1]);
+  const std::uint8_t third = second == 0 ? 0 : number(text[2]);
   return prefix_entry(table, prefix_key(first, second, third));
 }
 inline int prefix_row(std::uint8_t entry) {

@@ -9,18 +9,7 @@
 #include "reader/nathsori_reader.hpp"
 
 namespace zwvx {
-namespace {
-
-constexpr std::size_t kPositions = kMaxLineLength + 1;
-
-constexpr const char kLineEnd[] = "\n";
-
-// The blanks that the C library's formatted input skips before a number, in the C locale.
-constexpr bool is_c_space(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::size_t letter_run(const char* text, const Settings& settings) {
   std::size_t n = 0;
@@ -62,9 +51,9 @@ LineScanner::LineScanner(Settings& settings, SyllableReader& reader, OutputWrite
     : settings_(settings),
       reader_(reader),
       writer_(writer),
-      check_generation_(make_zeroed_array<std::uint32_t>(kPositions)),
-      check_result_(make_zeroed_array<std::uint8_t>(kPositions)),
-      check_path_(make_zeroed_array<std::int16_t>(kPositions)) {}
+      check_generation_(make_zeroed_array<std::uint32_t>(kLinePositions)),
+      check_result_(make_zeroed_array<std::uint8_t>(kLinePositions)),
+      check_path_(make_zeroed_array<std::int16_t>(kLinePositions)) {}
 
 void LineScanner::update_byte_kinds() {
   const auto byte = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
@@ -109,12 +98,11 @@ void LineScanner::update_byte_kinds() {
 
 void LineScanner::scan_line(const char* line, std::size_t length, bool translate) {
   if (line == nullptr) {
-    writer_.output_unit(nullptr, 0, false, false, false);
+    writer_.end_input();
     return;
   }
   if (!translate) {
-    writer_.output_unit(line, length, false, false, false);
-    writer_.output_unit(kLineEnd, 1, false, false, false);
+    writer_.copy_line(line, length);
     return;
   }
 
@@ -124,81 +112,68 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   switched_by_empty_mark_ = nullptr;
   reader_.begin_line(line, length);
   if (++generation_ == 0) {
-    std::fill_n(check_generation_.get(), kPositions, 0u);
+    std::fill_n(check_generation_.get(), kLinePositions, 0u);
     generation_ = 1;
   }
   update_byte_kinds();
-  direct_ = writer_.writes_directly();
-
-  // The short ways keep what they read of the scanner's state in locals: every byte the
-  // writer stores might otherwise be taken to change it.
-  const char* const end = end_;
-  const char delimiter = settings_.delimiter;
-  const bool direct = direct_;
-  const bool writes_words = direct_ && letters_are_words_ && reader_.reads_words() &&
-                            writer_.holds_syllables(kWordSyllables);
-  const ByteKinds* kinds = settings_.zw_active ? &inside_kinds_ : &outside_kinds_;
-  const char* p = line;
-  while (p < end) {
-    const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
-    if (writes_words && kind != kAnyUnit) {
-      // Most words read forwards, and where no letter begins another rule inside a word,
-      // their syllables are written as they are read, and made output when the word has
-      // read so; the plain bytes between them with them.
-      p = write_words(p, *kinds);
-      // A word that does not read so is read syllable by syllable, as far as read() has
-      // read it already: there no word is read forwards.
-      while (p < end && (*kinds)[static_cast<unsigned char>(*p)] == kWord) {
-        p = scan_word(p);
-        if (!reader_.has_read(static_cast<int>(p - line))) break;
-      }
-      continue;
-    }
-    if (kind == kWord) {
-      // Else their syllables follow one another while no other rule applies at the next.
-      Reading* const syllables = word_.data();
-      const int count =
-          reader_.read_word(static_cast<int>(p - line), syllables, static_cast<int>(word_.size()));
-      if (count > 0) {
-        for (int i = 0;;) {
-          const Reading reading = syllables[i];
-          hand_on_syllable(reading);
-          p += reading.consumed();
-          if (++i == count || (*kinds)[static_cast<unsigned char>(*p)] != kWord) break;
-        }
-        if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
-        continue;
-      }
-      p = scan_word(p);
-      continue;
-    }
-    if (kind == kPlainByte && direct) {
-      writer_.write_plain_byte(*p++);
-      continue;
-    }
-    if (kind == kPlainByte) {
-      hand_on_plain(p++, 1);
-      continue;
-    }
-    p = scan_rules(p);
-    kinds = settings_.zw_active ? &inside_kinds_ : &outside_kinds_;
-  }
-  if (direct) {
-    writer_.write_line_end();
+  if (letters_are_words_ && reader_.reads_words() && writer_.writes_directly() &&
+      writer_.holds_syllables(kWordSyllables)) {
+    scan_words(line);
   } else {
-    writer_.output_unit(kLineEnd, 1, false, false, true);
+    scan_units(line);
+  }
+  writer_.end_line();
+}
+
+void LineScanner::scan_words(const char* p) {
+  const char* const end = end_;
+  const ByteKinds* kinds = &byte_kinds();
+  while (p < end) {
+    if ((*kinds)[static_cast<unsigned char>(*p)] == kAnyUnit) {
+      p = scan_rules(p);
+      kinds = &byte_kinds();
+      continue;
+    }
+    p = write_words(p, *kinds);
+    // A word that does not read forwards is read syllable by syllable, as far as read()
+    // has read it already: there no word is read forwards.
+    while (p < end && (*kinds)[static_cast<unsigned char>(*p)] == kWord) {
+      p = scan_word(p);
+      if (!reader_.has_read(static_cast<int>(p - line_))) break;
+    }
+  }
+}
+
+void LineScanner::scan_units(const char* p) {
+  const char* const end = end_;
+  const ByteKinds* kinds = &byte_kinds();
+  while (p < end) {
+    switch ((*kinds)[static_cast<unsigned char>(*p)]) {
+      case kWord:
+        p = scan_word(p);
+        break;
+      case kPlainByte:
+        writer_.write_plain(p++, 1);
+        break;
+      default:
+        p = scan_rules(p);
+        kinds = &byte_kinds();
+        break;
+    }
   }
 }
 
 const char* LineScanner::write_words(const char* p, const ByteKinds& kinds) {
+  // What is read at every unit is kept in locals: every byte stored at the cursor might
+  // otherwise be taken to change it.
   const char* const line = line_;
   const char* const end = end_;
   const char delimiter = settings_.delimiter;
   const SyllableReader::LineArrays arrays = reader_.line_arrays();
-  OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);  // writes_words
+  OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);
   const char* const limit = writer_.room_limit(kWordSyllables);
   const auto put = [&cursor](int, std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
-    put_syllable(cursor, initial, vowel, final);
+    OutputWriter::put_reading(cursor, initial, vowel, final);
   };
   while (p < end) {
     const std::uint8_t kind = kinds[static_cast<unsigned char>(*p)];
@@ -210,8 +185,7 @@ const char* LineScanner::write_words(const char* p, const ByteKinds& kinds) {
         cursor = before;  // the word's syllables are not output
         break;
       }
-      p += size;
-      if (p < end && *p == delimiter) ++p;  // one delimiter is consumed
+      p = after_unit(p + size, end, delimiter);
     } else if (kind == kPlainByte) {
       OutputWriter::put_plain_byte(cursor, *p++);
     } else {
@@ -226,39 +200,27 @@ const char* LineScanner::write_words(const char* p, const ByteKinds& kinds) {
 const char* LineScanner::scan_word(const char* p) {
   const Reading reading = reader_.read(static_cast<int>(p - line_));
   if (!reading.is_syllable()) return scan_letter_run(p);
-  hand_on_syllable(reading);
-  p += reading.consumed();
-  if (p < end_ && *p == settings_.delimiter) ++p;  // one delimiter is consumed
-  return p;
+  writer_.write_reading(reading);
+  return after_unit(p + reading.consumed(), end_, settings_.delimiter);
 }
 
 const char* LineScanner::scan_letter_run(const char* p) {
   // The whole run as one plain unit, or a single character where no run begins.
   const std::size_t size = std::max<std::size_t>(letter_run_at(p), 1);
-  hand_on_plain(p, size);
+  writer_.write_plain(p, size);
   return p + size;
-}
-
-void LineScanner::hand_on_spelled_syllable(Reading reading, std::int16_t index) {
-  char spelling[20];
-  const std::size_t length = reading.write_spelling(spelling);
-  if (direct_ && index < 0) {
-    writer_.write_spelled_syllable(spelling, length);
-  } else {
-    writer_.output_unit(spelling, length, true, true, true, index);
-  }
 }
 
 const char* LineScanner::scan_rules(const char* p) {
   const auto c = static_cast<unsigned char>(*p);
   if (is_lead_byte(c)) {  // a double-byte character; its second byte is never examined
     const std::size_t size = std::min<std::size_t>(2, end_ - p);
-    hand_on_plain(p, size);
+    writer_.write_plain(p, size);
     return p + size;
   }
   if (c == '<' && is_ks_escape(p, end_)) {  // always nine bytes, whatever was read
     const std::size_t size = std::min<std::size_t>(9, end_ - p);
-    hand_on_plain(p, size);
+    writer_.write_plain(p, size);
     return p + size;
   }
   const auto mark_at = [&](const Mark& mark, std::size_t size) {
@@ -273,7 +235,7 @@ const char* LineScanner::scan_rules(const char* p) {
       settings_.zw_active = 1;
       return p + on_length;
     }
-    hand_on_plain(p, 1);
+    writer_.write_plain(p, 1);
     return p + 1;
   }
   const std::size_t off_length = mark_length(settings_.zw_off_mark);
@@ -295,10 +257,8 @@ const char* LineScanner::scan_rules(const char* p) {
     int consumed = 0;
     int vowel_found = 0;
     if (const char* spelling = read_nathsori(p, settings_, consumed, vowel_found)) {
-      writer_.output_unit(spelling, std::strlen(spelling), true, false, true);
-      p += consumed;
-      if (p < end_ && *p == settings_.delimiter) ++p;
-      return p;
+      writer_.write_nathsori(spelling, std::strlen(spelling));
+      return after_unit(p + consumed, end_, settings_.delimiter);
     }
   }
   return scan_word(p);

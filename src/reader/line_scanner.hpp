@@ -50,60 +50,33 @@ class LineScanner {
   // give nothing else.
   enum ByteKind : std::uint8_t {
     kAnyUnit,    // take the rules in turn
-    kPlainByte,  // a single character (rule E) and nothing else
-    kWord,       // a syllable, else the letter run (rules C4 to C6)
+    kPlainByte,  // a single character and nothing else
+    kWord,       // a syllable, else the letter run
   };
   using ByteKinds = std::array<std::uint8_t, 256>;
   void update_byte_kinds();
+  const ByteKinds& byte_kinds() const {
+    return settings_.zw_active ? inside_kinds_ : outside_kinds_;
+  }
 
+  // The two ways through a translated line, one chosen for the whole line: the words read
+  // forwards and written at the writer's cursor, where that gives what the rules give; and
+  // every unit through the rules and the writer's units.
+  void scan_words(const char* p);
+  void scan_units(const char* p);
   // Takes the rules in turn at `p`; returns the position after what they handed on.
   const char* scan_rules(const char* p);
-  // The words at `p` read forwards and written as they are read (where no letter begins
-  // another rule inside a word), with the plain bytes between them: up to the first byte
-  // of another kind, or a word that does not read so, of which nothing is written.
+  // The words at `p` read forwards and written as they are read, with the plain bytes
+  // between them: up to the first byte of another kind, or a word that does not read so,
+  // of which nothing is written.
   [[gnu::noinline]] const char* write_words(const char* p, const ByteKinds& kinds);
   // A syllable or the letter run at `p`, where the rules before them do not apply.
   const char* scan_word(const char* p);
   // The letter run at `p` as one plain unit, or the single character where none begins.
   const char* scan_letter_run(const char* p);
-  // A syllable to the writer: straight into the output when it may be, as output_unit
-  // would write it; else spelled out, through output_unit.
-  void hand_on_spelled_syllable(Reading reading, std::int16_t index);
-  // A syllable of modern parts at the writer's cursor, by their codes, as output_unit
-  // would write it; only where the writer's short ways may be taken.
-  static void put_syllable(OutputWriter::Cursor& cursor, std::uint32_t initial, std::uint32_t vowel,
-                           std::uint32_t final) {
-    assert(initial < 32 && vowel >= 2 * 32 && vowel < 3 * 32 && (final == 0 || final >= 4 * 32) &&
-           final < 6 * 32);  // the modern tables' codes
-    const WrittenFirstHalf& first = written_first_half(initial, vowel);
-    // A syllable without a final, as the reader hands it on where that is known to it.
-    if (final == 0 && (first.held_finals & 1) != 0) {
-      OutputWriter::put_syllable(cursor, first.piece, VxPiece{}, first.length);
-      return;
-    }
-    const WrittenFinal& last = written_final(final);
-    if ((first.held_finals >> last.jamo & 1) != 0) {
-      OutputWriter::put_syllable(cursor, first.piece, last.piece,
-                                 std::size_t{first.length} + last.length);
-    } else {
-      char spelling[20];
-      const Reading reading = Reading::of(0, initial, vowel, final);
-      OutputWriter::put_spelled_syllable(cursor, spelling, reading.write_spelling(spelling));
-    }
-  }
-  void hand_on_syllable(Reading reading) {
-    int initial_vowel = 0;
-    int final_jamo = 0;
-    if (direct_ && reading.jamo(initial_vowel, final_jamo) &&
-        holds_syllable(initial_vowel, final_jamo)) {
-      writer_.write_syllable(vx_initial_vowel(initial_vowel), vx_final_piece(final_jamo),
-                             reading.spelling_length());
-    } else {
-      hand_on_spelled_syllable(reading, reading.syllable_index());
-    }
-  }
-  void hand_on_plain(const char* unit, std::size_t size) {
-    writer_.output_unit(unit, size, false, false, true);
+  // The position after a recognized unit that ends at `p`: one delimiter there is consumed.
+  static const char* after_unit(const char* p, const char* end, char delimiter) {
+    return p < end && *p == delimiter ? p + 1 : p;
   }
   // The length of the letter run from `p`: measured once per run, which every position of
   // the run shares, not once per position.
@@ -124,11 +97,10 @@ class LineScanner {
   ByteKinds inside_kinds_{};
   ByteKinds outside_kinds_{};
   std::uint64_t kinds_key_ = ~std::uint64_t{0};
-  bool direct_ = false;             // the writer's short ways may be taken
   bool letters_are_words_ = false;  // no letter inside a word begins another rule
-  // The syllables of a word read at once; a longer word is read syllable by syllable.
+  // The syllables that write_words makes room for at once; a longer word is read
+  // syllable by syllable.
   static constexpr int kWordSyllables = 32;
-  std::array<Reading, kWordSyllables> word_{};
 
   // The current line.
   const char* line_ = nullptr;

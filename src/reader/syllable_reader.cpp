@@ -3,155 +3,19 @@
 #include <cassert>
 #include <cstring>
 
+#include "hangul/jamo_tables.hpp"
+#include "hangul/reading.hpp"
 #include "reader/jamo_matcher.hpp"
-#include "reader/jamo_tables.hpp"
-#include "writer/syllable_table.hpp"
 
 namespace zwvx {
 namespace {
 
-constexpr std::size_t kPositions = kMaxLineLength + 1;  // every position of a line and its end
-
 // The per-line loops go by blocks of this many positions; the last one ends past the line.
 constexpr std::size_t kKeyBlock = 64;
-constexpr std::size_t kBlockPositions = kPositions + kKeyBlock + 2;
+constexpr std::size_t kBlockLinePositions = kLinePositions + kKeyBlock + 2;
 
 // Nested readings past this depth first settle the rest of the word from its end.
 constexpr int kMaxDepth = 64;
-
-constexpr int kSilentInitial = 11;  // ㅇ, which no letter spells
-
-constexpr std::uint8_t code_of(JamoTableId table, int row) {
-  return static_cast<std::uint8_t>(code_base(table) + static_cast<std::uint32_t>(row) + 1);
-}
-
-// The canonical spelling of every part code, packed for a quick copy: at most three letters.
-struct PartSpelling {
-  std::array<char, 4> letters{};
-  std::uint8_t length = 0;
-};
-
-template <std::size_t N>
-constexpr void add_spellings(std::array<PartSpelling, 256>& spellings, JamoTableId table,
-                             const JamoRecord (&records)[N]) {
-  for (std::size_t row = 0; row + 1 < N; ++row) {
-    PartSpelling& part = spellings[code_of(table, static_cast<int>(row))];
-    for (const char* c = records[row].canonical; *c != '\0'; ++c) {
-      if (part.length == 3) throw "a syllable part is longer than three letters";
-      part.letters[part.length++] = *c;
-    }
-  }
-}
-
-constexpr std::array<PartSpelling, 256> make_part_spellings() {
-  std::array<PartSpelling, 256> spellings{};
-  add_spellings(spellings, JamoTableId::kInitial, kInitialTable);
-  add_spellings(spellings, JamoTableId::kArchaicInitial, kArchaicInitialTable);
-  add_spellings(spellings, JamoTableId::kVowel, kVowelTable);
-  add_spellings(spellings, JamoTableId::kArchaicVowel, kArchaicVowelTable);
-  add_spellings(spellings, JamoTableId::kFinal, kFinalTable);
-  add_spellings(spellings, JamoTableId::kDoubleFinal, kDoubleFinalTable);
-  add_spellings(spellings, JamoTableId::kArchaicFinal, kArchaicFinalTable);
-  return spellings;
-}
-constexpr std::array<PartSpelling, 256> kPartSpellings = make_part_spellings();
-
-// The jamo number (syllable_table.hpp) of every part code in each place, with the length
-// of its spelling, so that one load gives both. An initial's number is taken 21 times, so
-// that it adds to a vowel's to number the two together; an archaic part is so far below 0
-// that every sum with it is. The vowels and the finals have codes apart and share a table.
-struct Part {
-  std::int16_t number;
-  std::uint8_t length;
-};
-struct PartInfo {
-  static constexpr std::int16_t kArchaic = -2 * kInitialVowelCount;
-  std::array<Part, 256> initial;  // code 0: the silent initial
-  std::array<Part, 256> later;    // the vowels and the finals; code 0: no final
-};
-
-PartInfo make_part_info() {
-  PartInfo info{};
-  for (int code = 0; code < 256; ++code) {
-    info.initial[code] = Part{PartInfo::kArchaic, kPartSpellings[code].length};
-    info.later[code] = Part{PartInfo::kArchaic, kPartSpellings[code].length};
-  }
-  info.initial[0].number = kSilentInitial * 21;
-  info.later[0].number = 0;
-  const auto rows = [](const auto& table) { return static_cast<int>(std::size(table)) - 1; };
-  const auto number = [](int n, int weight) {  // a row with no jamo number holds none
-    return static_cast<std::int16_t>(n < 0 ? PartInfo::kArchaic : n * weight);
-  };
-  for (int row = 0; row < rows(kInitialTable); ++row) {
-    info.initial[code_of(JamoTableId::kInitial, row)].number = number(initial_of_row(row), 21);
-  }
-  for (int row = 0; row < rows(kVowelTable); ++row) {
-    info.later[code_of(JamoTableId::kVowel, row)].number = number(vowel_of_row(row), 1);
-  }
-  for (int row = 0; row < rows(kFinalTable); ++row) {
-    info.later[code_of(JamoTableId::kFinal, row)].number = number(final_of_row(false, row), 1);
-  }
-  for (int row = 0; row < rows(kDoubleFinalTable); ++row) {
-    info.later[code_of(JamoTableId::kDoubleFinal, row)].number = number(final_of_row(true, row), 1);
-  }
-  return info;
-}
-const PartInfo kPartInfo = make_part_info();
-
-// A final's jamo number that no syllable holds: the held finals take bits 0 to 27.
-constexpr std::uint8_t kNoHeldFinal = 31;
-
-std::array<WrittenFirstHalf, 32 * 32> make_written_first_halves() {
-  std::array<WrittenFirstHalf, 32 * 32> halves{};
-  for (std::uint32_t initial = 0; initial < 32; ++initial) {
-    for (std::uint32_t row = 0; row < 32; ++row) {
-      const std::uint32_t vowel = code_base(JamoTableId::kVowel) + row;
-      WrittenFirstHalf& half = halves[initial << 5 | row];
-      half.length = static_cast<std::uint8_t>(kPartInfo.initial[initial].length +
-                                              kPartInfo.later[vowel].length);
-      const int initial_vowel = kPartInfo.initial[initial].number + kPartInfo.later[vowel].number;
-      if (row == 0 || initial_vowel < 0) continue;  // no vowel, or an archaic part
-      half.piece = vx_initial_vowel(initial_vowel);
-      for (int final = 0; final < 28; ++final) {
-        if (holds_syllable(initial_vowel, final)) half.held_finals |= 1u << final;
-      }
-    }
-  }
-  return halves;
-}
-
-std::array<WrittenFinal, 256> make_written_finals() {
-  std::array<WrittenFinal, 256> finals{};
-  for (std::uint32_t code = 0; code < 256; ++code) {
-    WrittenFinal& final = finals[code];
-    final.length = kPartInfo.later[code].length;
-    final.jamo = kNoHeldFinal;
-    const bool is_final = code == 0 || code >= code_base(JamoTableId::kFinal);
-    const int number = kPartInfo.later[code].number;
-    if (!is_final || number < 0) continue;
-    final.piece = vx_final_piece(number);
-    final.jamo = static_cast<std::uint8_t>(number);
-  }
-  // The scanner writes a syllable without a final by that alone (put_syllable).
-  assert(finals[0].length == 0 && finals[0].jamo == 0 && finals[0].piece.length == 0);
-  return finals;
-}
-
-// The number of a letter from 1 to 26 (0 for any other byte), as it stands and folded to
-// lower case, and the prefix key of three such numbers: in 16 bits and branch-free, so that
-// the keys of a line are computed many at once.
-inline std::uint8_t letter_number(unsigned char c) {
-  const auto offset = static_cast<std::uint8_t>(c - 'a');
-  const auto is_letter = static_cast<std::uint8_t>(-static_cast<int>(offset < 26));  // a mask
-  return static_cast<std::uint8_t>((offset + 1) & is_letter);
-}
-inline std::uint8_t folded_letter_number(unsigned char c) {
-  return letter_number(static_cast<unsigned char>(c | 0x20));
-}
-inline std::uint16_t key_of(std::uint16_t first, std::uint16_t second, std::uint16_t third) {
-  static_assert(prefix_key(1, 2, 3) == ((1 * 27 + 2) << 5 | 3));
-  return static_cast<std::uint16_t>((first * 27 + second) * 32 + third);
-}
 
 // A part from one of the four modern tables, by the prefix key of the text: its code, 0
 // when none matches; `matched` receives the number of text bytes it takes.
@@ -184,49 +48,16 @@ inline std::uint32_t archaic_part(JamoTableId table, const char* text, bool case
 
 }  // namespace
 
-const std::array<WrittenFirstHalf, 32 * 32> kWrittenFirstHalves = make_written_first_halves();
-const std::array<WrittenFinal, 256> kWrittenFinals = make_written_finals();
-
-bool Reading::jamo(int& initial_vowel, int& final_jamo) const {
-  initial_vowel = kPartInfo.initial[initial()].number + kPartInfo.later[vowel()].number;
-  final_jamo = kPartInfo.later[final()].number;
-  return (initial_vowel | final_jamo) >= 0;
-}
-
-std::int16_t Reading::syllable_index() const {
-  int initial_vowel = 0;
-  int final_jamo = 0;
-  return jamo(initial_vowel, final_jamo)
-             ? zwvx::syllable_index(initial_vowel / 21, initial_vowel % 21, final_jamo)
-             : std::int16_t{-1};
-}
-
-std::size_t Reading::spelling_length() const {
-  return std::size_t{kPartInfo.initial[initial()].length} + kPartInfo.later[vowel()].length +
-         kPartInfo.later[final()].length;
-}
-
-std::size_t Reading::write_spelling(char* out) const {
-  std::size_t size = 0;
-  for (const std::uint8_t part : {initial(), vowel(), final()}) {  // no part has length 0
-    const PartSpelling& spelling = kPartSpellings[part];
-    std::memcpy(out + size, spelling.letters.data(), spelling.letters.size());
-    size += spelling.length;
-  }
-  out[size] = '\0';
-  return size;
-}
-
 SyllableReader::SyllableReader(const Settings& settings, const DebugFlags& debug,
                                OutputBuffer& trace)
     : settings_(settings),
       debug_(debug),
       trace_(trace),
-      readings_(make_zeroed_array<std::uint32_t>(2 * kPositions)),
-      keys_(make_zeroed_array<std::uint16_t>(kBlockPositions)),
-      classes_(make_zeroed_array<std::uint8_t>(kBlockPositions)),
-      first_letters_(make_zeroed_array<std::uint8_t>(kBlockPositions)),
-      later_letters_(make_zeroed_array<std::uint8_t>(kBlockPositions)) {}
+      readings_(make_zeroed_array<std::uint32_t>(2 * kLinePositions)),
+      keys_(make_zeroed_array<std::uint16_t>(kBlockLinePositions)),
+      classes_(make_zeroed_array<std::uint8_t>(kBlockLinePositions)),
+      first_letters_(make_zeroed_array<std::uint8_t>(kBlockLinePositions)),
+      later_letters_(make_zeroed_array<std::uint8_t>(kBlockLinePositions)) {}
 
 void SyllableReader::begin_line(const char* line, std::size_t length) {
   assert(length <= kMaxLineLength && line[length] == '\0');
@@ -293,30 +124,11 @@ void SyllableReader::compute_keys(std::size_t length) {
   std::uint16_t* __restrict const keys = keys_.get();
   for (start = 0; start < length; start += kKeyBlock) {
     for (std::size_t i = 0; i < kKeyBlock; ++i) {
-      keys[start + i] = key_of(firsts[start + i], laters[start + i + 1], laters[start + i + 2]);
+      keys[start + i] = prefix_key(firsts[start + i], laters[start + i + 1], laters[start + i + 2]);
     }
   }
   // The forward reading looks up the two keys after the end too (read_word).
   keys[length] = keys[length + 1] = keys[length + 2] = 0;
-}
-
-const char* SyllableReader::read_syllable(const char* text, int remaining, int& consumed,
-                                          int& vowel_found, bool initial_required) {
-  const auto position = static_cast<int>(text - line_);
-  assert(position >= 0 && position <= length_ && remaining == length_ - position);
-  (void)remaining;
-  consumed = 0;
-  vowel_found = 0;
-  const int required = initial_required ? 1 : 0;
-  std::uint32_t bits = readings_[2 * position + required];
-  if (bits == Reading::kUnknown) bits = read_unknown(position, required);
-  const Reading reading(bits);
-  if (!reading.is_syllable()) return nullptr;
-  syllable_length_ = reading.write_spelling(syllable_.data());
-  syllable_index_ = reading.syllable_index();
-  consumed = reading.consumed();
-  vowel_found = 1;
-  return syllable_.data();
 }
 
 void SyllableReader::trace_activation(int position) {

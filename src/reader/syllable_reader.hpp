@@ -1,4 +1,4 @@
-// read_syllable: the Hangul syllable written at a position of a line of ZW text.
+// The syllable reader: the Hangul syllable written at each position of a line of ZW text.
 //
 // A consonant after a vowel begins the next syllable when the rest of the word can be read
 // that way, and is otherwise tried as a final (archaic, single, double), each only if the
@@ -26,9 +26,9 @@
 #include "common/output_buffer.hpp"
 #include "common/text.hpp"
 #include "common/zeroed_array.hpp"
+#include "hangul/reading.hpp"
 #include "options/settings.hpp"
 #include "reader/jamo_matcher.hpp"
-#include "writer/syllable_table.hpp"
 
 namespace zwvx {
 
@@ -44,50 +44,6 @@ inline bool is_boundary(const char* text, const Settings& settings, bool case_fl
   return case_flag && is_upper(c);
 }
 
-// What is known of the reading at one position, in 32 bits: the number of text bytes the
-// syllable takes (low byte), then the codes of its initial, vowel and final. A part's code
-// is its table (JamoTableId) * 32 + its row + 1, or 0 when the part is absent. Every
-// syllable has a vowel, so a value whose vowel code is 0 is no syllable: 0 itself means
-// "not read yet", kFailed "no syllable here".
-class Reading {
- public:
-  static constexpr std::uint32_t kUnknown = 0;
-  static constexpr std::uint32_t kFailed = 1;
-
-  constexpr Reading() = default;
-  constexpr explicit Reading(std::uint32_t bits) : bits_(bits) {}
-  static constexpr Reading of(int consumed, std::uint32_t initial, std::uint32_t vowel,
-                              std::uint32_t final) {
-    return Reading(static_cast<std::uint32_t>(consumed) | initial << 8 | vowel << 16 | final << 24);
-  }
-
-  constexpr std::uint32_t bits() const { return bits_; }
-  constexpr bool is_syllable() const { return vowel() != 0; }
-  constexpr int consumed() const { return static_cast<int>(bits_ & 0xff); }
-  constexpr std::uint8_t initial() const { return static_cast<std::uint8_t>(bits_ >> 8); }
-  constexpr std::uint8_t vowel() const { return static_cast<std::uint8_t>(bits_ >> 16); }
-  constexpr std::uint8_t final() const { return static_cast<std::uint8_t>(bits_ >> 24); }
-
-  // The jamo of the reading by number (syllable_table.hpp), the initial and vowel as one;
-  // false when a part is archaic.
-  bool jamo(int& initial_vowel, int& final_jamo) const;
-  // The syllable index of the reading, what find_syllable gives for its spelling: -1 when
-  // a part is archaic or the 2350 lack the syllable.
-  std::int16_t syllable_index() const;
-  // The length of its canonical spelling.
-  std::size_t spelling_length() const;
-  // Writes its canonical spelling, NUL-terminated, into `out` (room for 20 bytes).
-  std::size_t write_spelling(char* out) const;
-
- private:
-  std::uint32_t bits_ = kUnknown;
-};
-
-// The code base of a table's parts (Reading): the table's JamoTableId * 32.
-constexpr std::uint32_t code_base(JamoTableId table) {
-  return static_cast<std::uint32_t>(table) * 32;
-}
-
 // The two modern tables of finals, k = 0 and 1 in the order they are tried: the prefix entry
 // of a key in one, and the code of the part that an entry of it names.
 inline std::uint8_t final_entry(int k, std::uint16_t key) {
@@ -95,29 +51,6 @@ inline std::uint8_t final_entry(int k, std::uint16_t key) {
 }
 inline std::uint32_t final_code(int k, std::uint8_t entry) {
   return code_base(k == 0 ? JamoTableId::kFinal : JamoTableId::kDoubleFinal) + (entry & 31u);
-}
-
-// What the writer needs of a syllable of modern parts, by the parts' codes (Reading): the
-// first piece of its VX spelling (the initial with the vowel), the finals that the 2350
-// hold with them (a bit per final's jamo number) and the length of their ZW spelling; the
-// final's piece, jamo number and length. A pair that is no syllable's holds no final.
-struct WrittenFirstHalf {
-  VxPiece piece;
-  std::uint32_t held_finals;
-  std::uint8_t length;
-};
-struct WrittenFinal {
-  VxPiece piece;
-  std::uint8_t jamo;
-  std::uint8_t length;
-};
-extern const std::array<WrittenFirstHalf, 32 * 32> kWrittenFirstHalves;
-extern const std::array<WrittenFinal, 256> kWrittenFinals;
-inline const WrittenFirstHalf& written_first_half(std::uint32_t initial, std::uint32_t vowel) {
-  return kWrittenFirstHalves[(initial & 31) << 5 | (vowel & 31)];
-}
-inline const WrittenFinal& written_final(std::uint32_t final) {
-  return kWrittenFinals[final & 255];
 }
 
 class SyllableReader {
@@ -128,36 +61,20 @@ class SyllableReader {
   // NUL. Forgets everything remembered about the previous line.
   void begin_line(const char* line, std::size_t length);
 
-  // The reading at `position` (from 0) of the current line, with no initial required: the
-  // scanner's question.
-  Reading read(int position) {
-    const std::uint32_t known = readings_[2 * position];
-    return Reading(known != Reading::kUnknown ? known : read_unknown(position, 0));
+  // The reading at `position` (from 0) of the current line. The scanner requires no
+  // initial; with `required` 1 a syllable must begin with an initial consonant, as the
+  // look-ahead after a final needs.
+  Reading read(int position, int required = 0) {
+    const std::uint32_t known = readings_[2 * position + required];
+    return Reading(known != Reading::kUnknown ? known : read_unknown(position, required));
   }
+  // The current line and its length.
+  const char* line() const { return line_; }
+  int length() const { return length_; }
 
   // Whether read() has read at `position` (from 0, up to the line's end).
   bool has_read(int position) const { return line_arrays().has_read(position); }
 
-  // The readings of the syllables of the word from `position` on, as successive calls of
-  // read() would give them, into `out` (room for `capacity`): their number, or 0 when the
-  // word does not read that way quickly. Then read() tells what the word holds.
-  //
-  // The word is read forwards, taking each try of the look-ahead as soon as the first half
-  // of the reading it needs (an initial and a vowel) passes. A try whose first half fails
-  // fails, so when the word then ends after a syllable, every try taken is the one the
-  // look-ahead takes. A reading that fails later would need the look-ahead's way back; the
-  // word is left to read() then, as it is when it holds more than `capacity` syllables, when
-  // read() has already read at `position`, or when archaic letters are on or the readings
-  // are traced. So a word that read() has read is not read forwards again.
-  int read_word(int position, Reading* out, int capacity) {
-    if (!reads_words()) return 0;
-    int count = 0;
-    const auto take = [out, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
-                                    std::uint32_t final) {
-      out[count++] = Reading::of(consumed, initial, vowel, final);
-    };
-    return read_word(line_arrays(), position, capacity, take) > 0 ? count : 0;
-  }
   // What the forward reading reads of the current line: a caller that reads many words
   // keeps it at hand, rather than asking the reader for it at every word.
   struct LineArrays {
@@ -167,31 +84,27 @@ class SyllableReader {
     bool has_read(int position) const { return readings[2 * position] != Reading::kUnknown; }
   };
   LineArrays line_arrays() const { return {keys_.get(), classes_.get(), readings_.get()}; }
-  // The same over the line's arrays, only where reads_words(), handing each reading on as
-  // soon as it is made, as its parts: `take(consumed, initial, vowel, final)`. Returns the
-  // number of bytes the word's syllables take, or 0: then the readings already handed on
-  // are not the word's.
+  // Reads the syllables of the word from `position` on forwards, over the line's arrays and
+  // only where reads_words(), handing each reading on as soon as it is made, as its parts:
+  // `take(consumed, initial, vowel, final)`, as successive calls of read() would give them.
+  // Returns the number of bytes the word's syllables take, or 0 when the word does not
+  // read that way quickly: then the readings already handed on are not the word's, and
+  // read() tells what the word holds.
+  //
+  // Each try of the look-ahead is taken as soon as the first half of the reading it needs
+  // (an initial and a vowel) passes. A try whose first half fails fails, so when the word
+  // then ends after a syllable, every try taken is the one the look-ahead takes. A reading
+  // that fails later would need the look-ahead's way back; the word is left to read() then,
+  // as it is when it holds more than `capacity` syllables or when read() has already read
+  // at `position`. So a word that read() has read is not read forwards again.
   template <typename Take>
   static int read_word(const LineArrays& line, int position, int capacity, Take&& take);
-
-  // The canonical spelling of the syllable at `text`, a position in the current line, or
-  // null. `remaining` must be the number of bytes from `text` to the end of the line. On
-  // success `consumed` is the number of text bytes the syllable takes and `vowel_found` is
-  // 1. The spelling stays valid until the next call. With `initial_required` a syllable
-  // must begin with an initial consonant (the look-ahead after a final needs that).
-  const char* read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
-                            bool initial_required = false);
 
   // Whether every reading is traced (debug5).
   bool traces() const { return debug_.debug5 != 0; }
   // Whether words of the current line may be read forwards: not with archaic letters on,
   // nor when the readings are traced.
   bool reads_words() const { return !archaic_ && !tracing_; }
-
-  // The length of the spelling that the last successful read_syllable returned, and its
-  // syllable index: what find_syllable gives for it.
-  std::size_t spelling_length() const { return syllable_length_; }
-  std::int16_t syllable_index() const { return syllable_index_; }
 
  private:
   // The two kinds of boundary of is_boundary, as bits of a position's class.
@@ -238,9 +151,6 @@ class SyllableReader {
   ZeroedArray<std::uint8_t> classes_;
   ZeroedArray<std::uint8_t> first_letters_;  // the letter numbers the keys are made of
   ZeroedArray<std::uint8_t> later_letters_;
-  std::array<char, 20> syllable_{};  // the spelling handed to the caller
-  std::size_t syllable_length_ = 0;
-  std::int16_t syllable_index_ = -1;
 };
 
 template <typename Take>

@@ -4,10 +4,50 @@
 #include <cstring>
 #include <string_view>
 
+#include "hangul/syllables.hpp"
 #include "writer/lone_jamo_text.hpp"
-#include "writer/syllable_table.hpp"
 
 namespace zwvx {
+namespace {
+
+constexpr std::array<WrittenFirstHalf, 32 * 32> make_written_first_halves() {
+  std::array<WrittenFirstHalf, 32 * 32> halves{};
+  for (std::uint32_t initial = 0; initial < 32; ++initial) {
+    for (std::uint32_t row = 0; row < 32; ++row) {
+      const std::uint32_t vowel = code_base(JamoTableId::kVowel) + row;
+      WrittenFirstHalf& half = halves[initial << 5 | row];
+      half.length = static_cast<std::uint8_t>(initial_length(initial) + later_length(vowel));
+      const int initial_vowel = initial_vowel_of(initial, vowel);
+      if (row == 0 || initial_vowel < 0) continue;  // no vowel, or no part of a table
+      half.piece = vx_initial_vowel(initial_vowel);
+      half.held_finals = held_finals(initial_vowel);
+    }
+  }
+  return halves;
+}
+
+constexpr std::array<WrittenFinal, 256> make_written_finals() {
+  std::array<WrittenFinal, 256> finals{};
+  for (std::uint32_t code = 0; code < 256; ++code) {
+    WrittenFinal& final = finals[code];
+    final.length = later_length(code);
+    final.jamo = kNoHeldFinal;
+    const bool is_final = code == 0 || code >= code_base(JamoTableId::kFinal);
+    const int number = final_of(code);
+    if (!is_final || number < 0) continue;
+    final.piece = vx_final_piece(number);
+    final.jamo = static_cast<std::uint8_t>(number);
+  }
+  return finals;
+}
+
+}  // namespace
+
+constexpr std::array<WrittenFirstHalf, 32 * 32> kWrittenFirstHalves = make_written_first_halves();
+constexpr std::array<WrittenFinal, 256> kWrittenFinals = make_written_finals();
+// put_reading writes a syllable without a final by its first half alone.
+static_assert(kWrittenFinals[0].length == 0 && kWrittenFinals[0].jamo == 0 &&
+              kWrittenFinals[0].piece.length == 0);
 
 OutputWriter::OutputWriter(const Settings& settings, const DebugFlags& debug, OutputBuffer& out,
                            OutputBuffer& trace)
@@ -72,9 +112,11 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
     return;
   }
   if (recognized && index >= 0) {  // a syllable of the table, in the open bracket
-    const JamoParts parts = jamo_parts(index);
-    write_syllable(vx_initial_vowel(parts.initial * 21 + parts.vowel), vx_final_piece(parts.final),
-                   length);
+    const Reading reading = Reading::of_syllable(index);
+    assert(static_cast<std::size_t>(reading.consumed()) == length);
+    Cursor cursor = begin_syllables(1);
+    put_reading(cursor, reading.initial(), reading.vowel(), reading.final());
+    end_syllables(cursor);
     return;
   }
   if (recognized && spelled) {  // a syllable the table lacks: in a bracket of its own

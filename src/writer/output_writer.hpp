@@ -13,10 +13,45 @@
 #include <string_view>
 
 #include "common/output_buffer.hpp"
+#include "hangul/jamo.hpp"
+#include "hangul/reading.hpp"
 #include "options/settings.hpp"
-#include "writer/syllable_table.hpp"
 
 namespace zwvx {
+
+// What the writer needs of a syllable of modern parts, by the parts' codes (reading.hpp):
+// the first piece of its VX spelling (the initial with the vowel), the finals that the 2350
+// hold with them (a bit per final's jamo number) and the length of their ZW spelling; the
+// final's piece, jamo number and length. A pair that is no syllable's holds no final.
+struct WrittenFirstHalf {
+  VxPiece piece;
+  std::uint32_t held_finals;
+  std::uint8_t length;
+};
+struct WrittenFinal {
+  VxPiece piece;
+  std::uint8_t jamo;
+  std::uint8_t length;
+};
+// A final's jamo number that no syllable holds: the held finals take bits 0 to 27.
+inline constexpr std::uint8_t kNoHeldFinal = 31;
+static_assert(kFinalCount <= kNoHeldFinal);
+extern const std::array<WrittenFirstHalf, 32 * 32> kWrittenFirstHalves;
+extern const std::array<WrittenFinal, 256> kWrittenFinals;
+inline const WrittenFirstHalf& written_first_half(std::uint32_t initial, std::uint32_t vowel) {
+  return kWrittenFirstHalves[(initial & 31) << 5 | (vowel & 31)];
+}
+inline const WrittenFinal& written_final(std::uint32_t final) {
+  return kWrittenFinals[final & 255];
+}
+// Whether the parts' codes are of the modern tables, which the tables above cover.
+constexpr bool is_modern(std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
+  return code_base(JamoTableId::kInitial) <= initial &&
+         initial < code_base(JamoTableId::kArchaicInitial) &&
+         code_base(JamoTableId::kVowel) <= vowel && vowel < code_base(JamoTableId::kArchaicVowel) &&
+         (final == 0 || (code_base(JamoTableId::kFinal) <= final &&
+                         final < code_base(JamoTableId::kArchaicFinal)));
+}
 
 class OutputWriter {
  public:
@@ -39,8 +74,51 @@ class OutputWriter {
   void output_unit(const char* unit, std::size_t length, bool recognized, bool vowel_found,
                    bool translate, std::int16_t index = kLookUp);
 
-  // The two commonest units, written straight away: what output_unit would write for them
-  // when `writes_directly()`, that is when output is enabled and no unit is traced.
+  // The units as the scanner cuts them. Each writes what output_unit writes for it, and
+  // straight into the buffer where it may (writes_directly).
+  //
+  // A syllable as read.
+  void write_reading(Reading reading) {
+    if (writes_directly() && is_modern(reading.initial(), reading.vowel(), reading.final())) {
+      Cursor cursor = begin_syllables(1);
+      put_reading(cursor, reading.initial(), reading.vowel(), reading.final());
+      end_syllables(cursor);
+      return;
+    }
+    char spelling[20];
+    const std::size_t length = reading.write_spelling(spelling);
+    output_unit(spelling, length, true, true, true, reading.syllable_index());
+  }
+  // A nathsori, by the canonical spelling the nathsori reader hands on.
+  void write_nathsori(const char* spelling, std::size_t length) {
+    output_unit(spelling, length, true, false, true);
+  }
+  // Plain text of a translated line, not its line end.
+  void write_plain(const char* text, std::size_t length) {
+    if (writes_directly() && length == 1) {
+      write_plain_byte(*text);
+    } else {
+      output_unit(text, length, false, false, true);
+    }
+  }
+  // The end of a translated line.
+  void end_line() {
+    if (writes_directly()) {
+      write_line_end();
+    } else {
+      output_unit("\n", 1, false, false, true);
+    }
+  }
+  // A line copied unchanged, with its line end.
+  void copy_line(const char* line, std::size_t length) {
+    output_unit(line, length, false, false, false);
+    output_unit("\n", 1, false, false, false);
+  }
+  // The end of input.
+  void end_input() { output_unit(nullptr, 0, false, false, false); }
+
+  // Whether units may be written straight into the buffer, as output_unit would write
+  // them: when output is enabled and no unit is traced.
   bool writes_directly() const { return settings_.output_enabled != 0 && debug_.debug2 == 0; }
 
   // Syllables, and the plain bytes among them, written through a cursor that holds the
@@ -93,10 +171,26 @@ class OutputWriter {
     cursor.column += vx_length + 1;
     cursor.mark = kJoin;
   }
-  void write_syllable(const VxPiece& first, const VxPiece& last, std::size_t length) {
-    Cursor cursor = begin_syllables(1);
-    put_syllable(cursor, first, last, length);
-    end_syllables(cursor);
+  // A syllable by its parts' codes, as output_unit writes the reading's spelling: the
+  // only way from a reading to output. Modern parts only (is_modern), which the written
+  // tables cover.
+  static void put_reading(Cursor& cursor, std::uint32_t initial, std::uint32_t vowel,
+                          std::uint32_t final) {
+    assert(is_modern(initial, vowel, final));
+    const WrittenFirstHalf& first = written_first_half(initial, vowel);
+    // A syllable without a final, as the reader hands it on where that is known to it.
+    if (final == 0 && (first.held_finals & 1) != 0) {
+      put_syllable(cursor, first.piece, VxPiece{}, first.length);
+      return;
+    }
+    const WrittenFinal& last = written_final(final);
+    if ((first.held_finals >> last.jamo & 1) != 0) {
+      put_syllable(cursor, first.piece, last.piece, std::size_t{first.length} + last.length);
+    } else {
+      char spelling[20];
+      const Reading reading = Reading::of(0, initial, vowel, final);
+      put_spelled_syllable(cursor, spelling, reading.write_spelling(spelling));
+    }
   }
 
   // A syllable the table lacks, in its ZW spelling of `length` bytes, in a bracket of its
@@ -121,20 +215,6 @@ class OutputWriter {
     cursor.column += length + 2;
     cursor.mark = kOpen;
   }
-  void write_spelled_syllable(const char* spelling, std::size_t length) {
-    Cursor cursor = begin_syllables(1);
-    put_spelled_syllable(cursor, spelling, length);
-    end_syllables(cursor);
-  }
-
-  // The end of a translated line.
-  void write_line_end() {
-    Cursor cursor = begin_syllables(1);
-    if (cursor.in_bracket()) *cursor.out++ = ']';
-    *cursor.out++ = '\n';
-    end_syllables(Cursor{cursor.out, 0, kOpen});
-  }
-
   // One byte of plain text, not a line feed.
   static void put_plain_byte(Cursor& cursor, char c) {
     char* out = cursor.out;
@@ -153,12 +233,6 @@ class OutputWriter {
     cursor.column = column + 1;
     cursor.mark = kOpen;
   }
-  void write_plain_byte(char c) {
-    Cursor cursor = begin_syllables(1);  // a plain byte takes less room than a syllable
-    put_plain_byte(cursor, c);
-    end_syllables(cursor);
-  }
-
   // Whether the buffer can hold `count` syllables at a cursor at all.
   bool holds_syllables(std::size_t count) const {
     return out_.capacity() >= count * kMostSyllableBytes;
@@ -181,6 +255,26 @@ class OutputWriter {
   std::uint16_t out_column() const { return out_column_; }
 
  private:
+  void write_spelled_syllable(const char* spelling, std::size_t length) {
+    Cursor cursor = begin_syllables(1);
+    put_spelled_syllable(cursor, spelling, length);
+    end_syllables(cursor);
+  }
+
+  // The end of a translated line.
+  void write_line_end() {
+    Cursor cursor = begin_syllables(1);
+    if (cursor.in_bracket()) *cursor.out++ = ']';
+    *cursor.out++ = '\n';
+    end_syllables(Cursor{cursor.out, 0, kOpen});
+  }
+
+  void write_plain_byte(char c) {
+    Cursor cursor = begin_syllables(1);  // a plain byte takes less room than a syllable
+    put_plain_byte(cursor, c);
+    end_syllables(cursor);
+  }
+
   void write_output(bool recognized, const char* unit, std::size_t length, std::int16_t index,
                     bool spelled, bool translate);
 

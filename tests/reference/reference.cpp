@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/text.hpp"
-#include "writer/syllable_table.hpp"
+#include "hangul/syllables.hpp"
 
 namespace zwvx::reference {
 namespace {

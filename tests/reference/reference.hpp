@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "hangul/jamo_tables.hpp"
 #include "options/settings.hpp"
-#include "reader/jamo_tables.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx::reference {

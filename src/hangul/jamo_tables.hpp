@@ -10,9 +10,9 @@
 // 3 final, 4 lone jamo; +0x1000 for archaic letters) are carried for the other converters
 // of the family and read by nothing here.
 //
-// The tables are inline constexpr so that the syllable tables of the writer can be built
-// from the canonical spellings at compile time. A nathsori hands on a pointer into these
-// tables, which therefore never move.
+// The tables are inline constexpr so that the syllable and part tables are built from the
+// canonical spellings at compile time. A nathsori hands on a pointer into these tables,
+// which therefore never move.
 #pragma once
 
 #include <array>
@@ -27,6 +27,20 @@ struct JamoRecord {
   std::array<const char*, 3> alternates;
   std::uint16_t flag;
   std::uint16_t jamo_class;
+};
+
+// The nine tables, in an order that numbers the parts of a reading (part_codes.hpp): the
+// archaic table of a part follows its modern one, and the finals come last.
+enum class JamoTableId : std::uint8_t {
+  kInitial,
+  kArchaicInitial,
+  kVowel,
+  kArchaicVowel,
+  kFinal,
+  kDoubleFinal,
+  kArchaicFinal,
+  kLoneJamo,
+  kConnector,
 };
 
 inline constexpr std::uint16_t kInitialClass = 0x0001;
@@ -268,6 +282,31 @@ inline constexpr JamoRecord kConnectorTable[] = {
 template <std::size_t N>
 constexpr std::size_t record_count(const JamoRecord (&)[N]) {
   return N - 1;
+}
+
+// The records of a table by its id.
+constexpr const JamoRecord* records_of(JamoTableId table) {
+  switch (table) {
+    case JamoTableId::kInitial:
+      return kInitialTable;
+    case JamoTableId::kArchaicInitial:
+      return kArchaicInitialTable;
+    case JamoTableId::kVowel:
+      return kVowelTable;
+    case JamoTableId::kArchaicVowel:
+      return kArchaicVowelTable;
+    case JamoTableId::kFinal:
+      return kFinalTable;
+    case JamoTableId::kDoubleFinal:
+      return kDoubleFinalTable;
+    case JamoTableId::kArchaicFinal:
+      return kArchaicFinalTable;
+    case JamoTableId::kLoneJamo:
+      return kLoneJamoTable;
+    case JamoTableId::kConnector:
+      return kConnectorTable;
+  }
+  return nullptr;
 }
 
 }  // namespace zwvx
