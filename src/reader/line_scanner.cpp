@@ -116,6 +116,7 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     generation_ = 1;
   }
   update_byte_kinds();
+  writer_.begin_line();
   if (letters_are_words_ && reader_.reads_words() && writer_.writes_directly() &&
       writer_.holds_syllables(kWordSyllables)) {
     scan_words(line);

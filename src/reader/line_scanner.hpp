@@ -76,7 +76,8 @@ class LineScanner {
   const char* scan_letter_run(const char* p);
   // The position after a recognized unit that ends at `p`: one delimiter there is consumed.
   static const char* after_unit(const char* p, const char* end, char delimiter) {
-    return p < end && *p == delimiter ? p + 1 : p;
+    if (p < end && *p == delimiter) ++p;
+    return p;
   }
   // The length of the letter run from `p`: measured once per run, which every position of
   // the run shares, not once per position.

@@ -74,12 +74,13 @@ class OutputWriter {
   void output_unit(const char* unit, std::size_t length, bool recognized, bool vowel_found,
                    bool translate, std::int16_t index = kLookUp);
 
-  // The units as the scanner cuts them. Each writes what output_unit writes for it, and
-  // straight into the buffer where it may (writes_directly).
-  //
+  // The units of a translated line as the scanner cuts them, between begin_line and
+  // end_line. Each writes what output_unit writes for it, and straight into the buffer
+  // where it may (writes_directly, as it stood when the line began).
+  void begin_line() { direct_ = writes_directly(); }
   // A syllable as read.
   void write_reading(Reading reading) {
-    if (writes_directly() && is_modern(reading.initial(), reading.vowel(), reading.final())) {
+    if (direct_ && is_modern(reading.initial(), reading.vowel(), reading.final())) {
       Cursor cursor = begin_syllables(1);
       put_reading(cursor, reading.initial(), reading.vowel(), reading.final());
       end_syllables(cursor);
@@ -95,7 +96,7 @@ class OutputWriter {
   }
   // Plain text of a translated line, not its line end.
   void write_plain(const char* text, std::size_t length) {
-    if (writes_directly() && length == 1) {
+    if (direct_ && length == 1) {
       write_plain_byte(*text);
     } else {
       output_unit(text, length, false, false, true);
@@ -103,7 +104,7 @@ class OutputWriter {
   }
   // The end of a translated line.
   void end_line() {
-    if (writes_directly()) {
+    if (direct_) {
       write_line_end();
     } else {
       output_unit("\n", 1, false, false, true);
@@ -284,6 +285,7 @@ class OutputWriter {
   OutputBuffer& trace_;
   std::int16_t in_bracket_ = 0;   // a "[" before a VX syllable is still open
   std::uint16_t out_column_ = 0;  // bytes counted on the current output line
+  bool direct_ = false;           // writes_directly() when the line began
 };
 
 }  // namespace zwvx
