@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -109,6 +110,13 @@ std::vector<std::string> split_args(const std::string& text) {
   return args;
 }
 
+// A case's title as a test name: letters and digits, the rest as underscores.
+std::string identifier(const std::string& title) {
+  std::string name;
+  for (const char c : title) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
 std::vector<Case> load_cases() {
   std::ifstream file(ZWVX_CASES);
   if (!file) throw std::runtime_error("cannot read " ZWVX_CASES);
@@ -150,6 +158,14 @@ std::vector<Case> load_cases() {
       throw std::runtime_error("cases.txt line " + std::to_string(number) + ": " + line);
     }
   }
+  // Titles name the tests: two that read alike would make one name.
+  std::set<std::string> names;
+  for (const Case& c : cases) {
+    if (!names.insert(identifier(c.name)).second) {
+      throw std::runtime_error("cases.txt line " + std::to_string(c.line) +
+                               ": a second case named '" + c.name + "'");
+    }
+  }
   return cases;
 }
 
@@ -160,8 +176,9 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
+// The test's listed name shows the title only; a failure tells the case's line.
 void PrintTo(const Case& c, std::ostream* os) {
-  *os << "cases.txt:" << c.line << " " << c.name;
+  *os << c.name;
 }
 
 class EndToEnd : public ::testing::TestWithParam<Case> {};
@@ -201,11 +218,9 @@ TEST_P(EndToEnd, Case) {
   rmdir(dir.c_str());
 }
 
+// A case's test is named by its title alone, so that adding a case renames no other.
 std::string test_name(const ::testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (const char c : info.param.name)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return "line" + std::to_string(info.param.line) + "_" + name;
+  return identifier(info.param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(load_cases()), test_name);

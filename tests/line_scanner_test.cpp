@@ -68,51 +68,45 @@ TEST(ScanLine, MarksCarryTheZwStateAcrossLines) {
   EXPECT_TRUE(pipeline.settings.zw_active);
 }
 
-TEST(ScanLine, MarksOfSeveralCharacters) {
-  Pipeline pipeline;
-  pipeline.settings.zw_off_mark = make_mark("<<");
-  pipeline.settings.zw_on_mark = make_mark(">>");
-  EXPECT_EQ(pipeline.line("han <<guk>> guk [x] <"), "[han] guk [guk] [x] <\n");
-}
-
-TEST(ScanLine, EmptyMarks) {
-  {
-    // An empty ZW-off mark ends ZW text wherever it begins; ZW-on marks are consumed.
+// Lines under settings that change what begins a unit: the marks, the delimiter, case
+// splitting.
+TEST(ScanLine, FollowsTheSettings) {
+  struct Case {
+    const char* name;
+    void (*set)(Settings&);
+    const char* input;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"marks of several characters",
+       [](Settings& s) {
+         s.zw_off_mark = make_mark("<<");
+         s.zw_on_mark = make_mark(">>");
+       },
+       "han <<guk>> guk [x] <", "[han] guk [guk] [x] <\n"},
+      // An empty ZW-off mark ends ZW text wherever it begins; ZW-on marks are consumed.
+      {"an empty ZW-off mark", [](Settings& s) { s.zw_off_mark = make_mark(""); }, "han ]guk",
+       "han guk\n"},
+      // An empty ZW-on mark ends a passage at once; ZW-off marks are consumed.
+      {"an empty ZW-on mark", [](Settings& s) { s.zw_on_mark = make_mark(""); }, "han [guk",
+       "[han] [guk]\n"},
+      // Both empty: neither matches again where one has just switched, so the scanner moves
+      // on, switching at every other position.
+      {"both marks empty",
+       [](Settings& s) {
+         s.zw_on_mark = make_mark("");
+         s.zw_off_mark = make_mark("");
+       },
+       "han guk", "h[an] [guk]\n"},
+      {"a blank as the delimiter", [](Settings& s) { s.delimiter = ' '; }, "han guk",
+       "[han-guk]\n"},
+      {"a letter as the delimiter", [](Settings& s) { s.delimiter = 'x'; }, "kaxka", "[ga-ga]\n"},
+      {"case splitting off", [](Settings& s) { s.case_split = 0; }, "HAN KBS", "[han] KBS\n"},
+  };
+  for (const Case& c : cases) {
     Pipeline pipeline;
-    pipeline.settings.zw_off_mark = make_mark("");
-    EXPECT_EQ(pipeline.line("han ]guk"), "han guk\n");
-  }
-  {
-    // An empty ZW-on mark ends a passage at once; ZW-off marks are consumed.
-    Pipeline pipeline;
-    pipeline.settings.zw_on_mark = make_mark("");
-    EXPECT_EQ(pipeline.line("han [guk"), "[han] [guk]\n");
-  }
-  {
-    // Both empty: neither matches again where one has just switched, so the scanner moves
-    // on, switching at every other position.
-    Pipeline pipeline;
-    pipeline.settings.zw_on_mark = make_mark("");
-    pipeline.settings.zw_off_mark = make_mark("");
-    EXPECT_EQ(pipeline.line("han guk"), "h[an] [guk]\n");
-  }
-}
-
-TEST(ScanLine, DelimiterSettings) {
-  {
-    Pipeline pipeline;
-    pipeline.settings.delimiter = ' ';
-    EXPECT_EQ(pipeline.line("han guk"), "[han-guk]\n");
-  }
-  {
-    Pipeline pipeline;
-    pipeline.settings.delimiter = 'x';
-    EXPECT_EQ(pipeline.line("kaxka"), "[ga-ga]\n");
-  }
-  {
-    Pipeline pipeline;
-    pipeline.settings.case_split = 0;
-    EXPECT_EQ(pipeline.line("HAN KBS"), "[han] KBS\n");
+    c.set(pipeline.settings);
+    EXPECT_EQ(pipeline.line(c.input), c.expected) << c.name;
   }
 }
 

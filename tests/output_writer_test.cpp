@@ -148,6 +148,54 @@ TEST(LoneJamoText, NumbersTheJamoLikeTheSyllableTable) {
   }
 }
 
+// Every modern lone jamo's text follows from the jamo tables by the rule the writer keeps:
+// a vowel is numbered as a vowel, ㅇ as the silent initial ("0") as an initial, a consonant
+// that no initial spells (the clusters, and ㅇ as a final, "ng") as a final; the consonants
+// that initials spell stand in letters, with an apostrophe for the "h" of an aspirate.
+// A lone jamo that spells no modern jamo has none. The texts are derived here, not copied,
+// for all 52 keys.
+TEST(LoneJamoText, FollowsFromTheJamoTables) {
+  const auto spells = [](const JamoRecord& record, const std::string& text) {
+    if (text == record.canonical) return true;
+    for (const char* alternate : record.alternates) {
+      if (alternate != nullptr && text == alternate) return true;
+    }
+    return false;
+  };
+  const auto row_spelling = [&](const JamoRecord* table, const std::string& text) {
+    for (const JamoRecord* record = table; record->canonical != nullptr; ++record) {
+      if (spells(*record, text)) return true;
+    }
+    return false;
+  };
+  int modern = 0;
+  for (const JamoRecord* lone = kLoneJamoTable; lone->canonical != nullptr; ++lone) {
+    const std::string key = lone->canonical;
+    std::string expected;
+    for (int v = 0; v < kVowelCount; ++v) {
+      if (key == zw_vowel(v)) expected = "0 " + std::to_string(v + 1) + " 0";
+    }
+    if (key == "0") expected = std::to_string(kSilentInitial + 1) + " 0 0";
+    if (expected.empty() && row_spelling(kInitialTable, key)) {
+      expected = key;
+      if (key.size() == 2 && key[1] == 'h' && key[0] != 'c') expected = key.substr(0, 1) + "'";
+    }
+    for (int t = 1; expected.empty() && t < kFinalCount; ++t) {
+      if (spells(*lone, zw_final(t))) expected = "0 0 " + std::to_string(t);
+    }
+    // A lone jamo that spells none of the modern jamo has no text.
+    const char* text = lone_jamo_text(key.c_str());
+    if (expected.empty()) {
+      EXPECT_EQ(text, nullptr) << key;
+      continue;
+    }
+    ++modern;
+    ASSERT_NE(text, nullptr) << key;
+    EXPECT_EQ(text, expected) << key;
+  }
+  EXPECT_EQ(modern, 52);
+}
+
 // Every reading of modern parts is written as its canonical spelling is: in VX in the open
 // bracket where the 2350 hold it, else in ZW in a bracket of its own. The spelling is put
 // together from the records that the codes name, and looked up by the linear scan, apart
