@@ -5,6 +5,7 @@
 
 #include "common/text.hpp"
 #include "hangul/syllables.hpp"
+#include "reader/nathsori_reader.hpp"
 
 namespace zwvx::reference {
 namespace {
@@ -38,18 +39,10 @@ const char* match_jamo(const char* text, const JamoRecord* table, int& matched, 
 
 const char* read_nathsori(const char* text, const Settings& settings, int& consumed,
                           int& vowel_found) {
-  consumed = 0;
-  vowel_found = 0;
-  if (static_cast<unsigned char>(*text) != static_cast<unsigned char>(settings.nath_prefix)) {
-    return nullptr;
-  }
-  const char* s = nullptr;
-  if (settings.archaic_letters)
-    s = match_jamo(text + 1, kConnectorTable, consumed, settings.case_split);
-  if (s == nullptr) s = match_jamo(text + 1, kLoneJamoTable, consumed, settings.case_split);
-  if (s == nullptr) return nullptr;
-  consumed += 1;
-  return s;
+  const auto walk = [](const char* at, JamoTableId table, int& matched, bool case_split) {
+    return match_jamo(at, records_of(table), matched, case_split);
+  };
+  return read_nathsori_by(walk, text, settings, consumed, vowel_found);
 }
 
 const char* Reader::read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
@@ -235,7 +228,7 @@ void scan_line(const char* line, int length, bool translate, Settings& settings,
       if (check_ok) {
         int consumed = 0;
         int vowel = 0;
-        const char* s = read_nathsori(p, settings, consumed, vowel);
+        const char* s = reference::read_nathsori(p, settings, consumed, vowel);
         if (s == nullptr) s = reader.read_syllable(p, r, consumed, vowel, 0);
         if (s != nullptr) {
           writer.output_unit(s, std::strlen(s), true, vowel != 0, true);
