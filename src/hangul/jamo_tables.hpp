@@ -29,7 +29,7 @@ struct JamoRecord {
   std::uint16_t jamo_class;
 };
 
-// The nine tables, in an order that numbers the parts of a reading (part_codes.hpp): the
+// The nine tables, in an order that numbers the parts of a reading (reading.hpp): the
 // archaic table of a part follows its modern one, and the finals come last.
 enum class JamoTableId : std::uint8_t {
   kInitial,

@@ -59,7 +59,8 @@ constexpr JamoParts jamo_parts(std::int16_t index) {
   return parts_of_combination(static_cast<int>(syllable_code_point(index) - kFirstSyllable));
 }
 
-// The syllable index of an initial and vowel together and a final, all valid numbers, or -1.
+// The syllable index of an initial and vowel together and a final, or -1 where the 2350
+// lack it; the numbers must be in range.
 constexpr std::int16_t syllable_of(int initial_vowel, int final) {
   return detail::kCombinationIndex[combination_index(initial_vowel, final)];
 }
