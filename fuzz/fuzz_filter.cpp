@@ -3,7 +3,10 @@
 // The input is "options\x01text": up to four options separated by line feeds, then the
 // text; without \x01 it is all text. Every run starts afresh. A fatal error or the usage text
 // is an ordinary outcome; what must hold is an exit status of 0 or 1, and the same output
-// whether the text is read whole or in small pieces.
+// whether the text is read whole or in small pieces. The routes that must agree are
+// compared too: the unit trace (-debug2) turns the writer's direct ways off, and the
+// syllable trace (-debug5) the forward reading of words; with either, standard output and
+// the status are those of the plain run. Inputs may cross the 64 KiB reads of the filter.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,9 +27,10 @@ struct Outcome {
 };
 
 Outcome run(const std::vector<std::string>& options, std::string_view text,
-            std::span<const std::size_t> chunks) {
+            std::span<const std::size_t> chunks, const char* extra = nullptr) {
   std::vector<const char*> argv{"zwvx"};
   for (const std::string& option : options) argv.push_back(option.c_str());
+  if (extra != nullptr) argv.push_back(extra);
   zwvx::StringSource source(text, chunks);
   zwvx::StringSink out;
   zwvx::StringSink err;
@@ -37,7 +41,7 @@ Outcome run(const std::vector<std::string>& options, std::string_view text,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 64 * 1024) return 0;
+  if (size > 256 * 1024) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> options;
   std::string_view text = bytes;
@@ -66,6 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome pieces = run(options, text, chunks);
   if (pieces.out != whole.out || pieces.err != whole.err || pieces.status != whole.status) {
     std::abort();
+  }
+
+  // The traced routes. The syllable trace grows with every reading of a long line: it is
+  // compared on shorter texts only.
+  const Outcome units = run(options, text, {}, "-debug2");
+  if (units.out != whole.out || units.status != whole.status) std::abort();
+  if (text.size() <= 16 * 1024) {
+    const Outcome syllables = run(options, text, chunks, "-debug5");
+    if (syllables.out != whole.out || syllables.status != whole.status) std::abort();
   }
   return 0;
 }

@@ -3,7 +3,10 @@
 // Errors at this edge are reported the way Unix filters report them: every write is checked,
 // standard output is closed at the end and that is checked too, a failed read is an error
 // rather than a quiet end of input, interrupted calls are retried, and SIGPIPE keeps its
-// default action so that a reader that stops early ends the filter quietly.
+// default action so that a reader that stops early ends the filter quietly. A descriptor
+// that another process has made non-blocking is waited on until it is ready, as a blocking
+// one would be: that is no error of the user's.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +22,18 @@ std::string system_error_message(const char* what, int error) {
   return std::string("zwvx: ") + what + ": " + std::strerror(error) + "\n";
 }
 
+// Whether a failed call on `fd` only found it not ready (it is non-blocking), after waiting
+// until it is ready for `events`. Any other failure, of the call or of the wait, stays in
+// errno for the caller to report.
+bool waited_until_ready(int fd, short events) {
+  if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+  pollfd ready{fd, events, 0};
+  for (;;) {
+    if (::poll(&ready, 1, -1) >= 0) return true;  // ready, or an error the next call reports
+    if (errno != EINTR) return false;
+  }
+}
+
 class FdSource final : public zwvx::InputSource {
  public:
   explicit FdSource(int fd) : fd_(fd) {}
@@ -27,7 +42,7 @@ class FdSource final : public zwvx::InputSource {
     for (;;) {
       const ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno == EINTR) continue;
+      if (errno == EINTR || waited_until_ready(fd_, POLLIN)) continue;
       throw zwvx::ProgramExit{1, system_error_message("read error", errno)};
     }
   }
@@ -45,10 +60,14 @@ class FdSink final : public zwvx::OutputSink {
   void write(const char* data, std::size_t size) override {
     while (size > 0 && !failed_) {
       const ssize_t n = ::write(fd_, data, size);
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EINTR || waited_until_ready(fd_, POLLOUT))) continue;
       if (n <= 0) {
         failed_ = true;
-        if (report_errors_) throw zwvx::ProgramExit{1, system_error_message("write error", errno)};
+        // A write of nothing sets no errno: what errno holds then is stale. A device that
+        // takes nothing is full.
+        if (report_errors_) {
+          throw zwvx::ProgramExit{1, system_error_message("write error", n == 0 ? ENOSPC : errno)};
+        }
         return;
       }
       written_ = true;

@@ -102,6 +102,8 @@ class LineScanner {
   // The syllables that write_words makes room for at once; a longer word is read
   // syllable by syllable.
   static constexpr int kWordSyllables = 32;
+  static_assert(OutputBuffer::kDefaultCapacity >= kWordSyllables * OutputWriter::kMostSyllableBytes,
+                "the program's output buffer holds the syllables written at a cursor at once");
 
   // The current line.
   const char* line_ = nullptr;

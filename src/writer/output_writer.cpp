@@ -85,6 +85,8 @@ void OutputWriter::output_unit(const char* unit, std::size_t length, bool recogn
 
 void OutputWriter::write_output(bool recognized, const char* unit, std::size_t length,
                                 std::int16_t index, bool spelled, bool translate) {
+  // The program's buffer holds every unit with its marks (the check after the class); a
+  // smaller one, which only tests make, must hold the units they write.
   const bool room = out_.reserve(length + kMostMarks);
   assert(room);
   (void)room;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/limits.hpp"
 #include "common/output_buffer.hpp"
 #include "hangul/jamo.hpp"
 #include "hangul/reading.hpp"
@@ -287,5 +288,17 @@ class OutputWriter {
   std::uint16_t out_column_ = 0;  // bytes counted on the current output line
   bool direct_ = false;           // writes_directly() when the line began
 };
+
+// The output buffer of a run holds the longest unit, a whole line, with its marks, and the
+// syllables that the scanner writes at a cursor at once (line_scanner.hpp), so that no
+// unit ever passes its end.
+static_assert(OutputBuffer::kDefaultCapacity >= kMaxLineLength + OutputWriter::kMostMarks);
+// The marks around a unit: "]" and a line break, or a nathsori's brackets around a
+// lone-jamo text of at most 6 bytes, or a line break's four bytes before a syllable.
+static_assert(OutputWriter::kMostMarks >= 2 + 2 + 6 && OutputWriter::kMostMarks >= 4);
+// A syllable at the cursor: its marks and a spelling of at most 7 letters, copied in pieces
+// of 8 and 4 bytes (put_syllable), or 19 in a bracket of its own.
+static_assert(OutputWriter::kMostSyllableBytes >= 4 + 8 + 4 &&
+              OutputWriter::kMostSyllableBytes >= 3 + 19);
 
 }  // namespace zwvx

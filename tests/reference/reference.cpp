@@ -47,7 +47,7 @@ const char* read_nathsori(const char* text, const Settings& settings, int& consu
 
 const char* Reader::read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
                                   int initial_required) {
-  ++activations_;
+  if (++activations_ > budget_ && budget_ >= 0) throw OverBudget{};
   if (trace_ != nullptr) *trace_ += std::string("zwsyllable(\"") + text + "\")";
   const bool cs = settings_.case_split;
   const bool archaic = settings_.archaic_letters;

@@ -19,12 +19,17 @@ const char* match_jamo(const char* text, const JamoRecord* table, int& matched, 
 const char* read_nathsori(const char* text, const Settings& settings, int& consumed,
                           int& vowel_found);
 
+// Thrown by a Reader given a budget of activations when a reading would take more: the
+// recursion is exponential in a word that fails near its end, and a caller that reads long
+// words compares only the readings that it can afford.
+struct OverBudget {};
+
 // The recursive reader, activation by activation. `activations` counts them, and with
 // `trace` set every activation appends its "zwsyllable(...)" entry.
 class Reader {
  public:
-  explicit Reader(const Settings& settings, std::string* trace = nullptr)
-      : settings_(settings), trace_(trace) {}
+  explicit Reader(const Settings& settings, std::string* trace = nullptr, long budget = -1)
+      : settings_(settings), trace_(trace), budget_(budget) {}
 
   const char* read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
                             int initial_required);
@@ -33,6 +38,7 @@ class Reader {
  private:
   const Settings& settings_;
   std::string* trace_;
+  long budget_;  // activations allowed, or -1: no bound
   long activations_ = 0;
   char syllable_[20] = {};
 };
