@@ -12,6 +12,8 @@ namespace {
 
 // The per-line loops go by blocks of this many positions; the last one ends past the line.
 constexpr std::size_t kKeyBlock = 64;
+// A line of a word or two: read a byte at a time, rather than by a whole block.
+constexpr std::size_t kShortLine = 8;
 constexpr std::size_t kBlockLinePositions = kLinePositions + kKeyBlock + 2;
 
 // Nested readings past this depth first settle the rest of the word from its end.
@@ -73,10 +75,10 @@ void SyllableReader::begin_line(const char* line, std::size_t length) {
   case_split_ = settings_.case_split != 0;
   archaic_ = settings_.archaic_letters != 0;
   tracing_ = debug_.debug5 != 0;
-  if (case_split_) {
-    compute_keys<true>(length);
+  if (length <= kShortLine) {
+    case_split_ ? compute_keys<true, true>(length) : compute_keys<false, true>(length);
   } else {
-    compute_keys<false>(length);
+    case_split_ ? compute_keys<true, false>(length) : compute_keys<false, false>(length);
   }
 }
 
@@ -91,8 +93,9 @@ void SyllableReader::begin_line(const char* line, std::size_t length) {
 // The loops go by blocks of kKeyBlock positions, a few vector steps each, and leave no
 // remainder to be taken a byte at a time, whose end is hard to foresee. The last block is
 // read from a copy of the line's last bytes, padded with NULs; what is computed past the
-// line's end is never read. The key at the end and the two after it are 0.
-template <bool kCaseSplit>
+// line's end is never read. The key at the end and the two after it are 0. A short line
+// (`kShort`) is taken a byte at a time: a block would cost more than its few bytes.
+template <bool kCaseSplit, bool kShort>
 void SyllableReader::compute_keys(std::size_t length) {
   // The arrays are apart, which the compiler is told, so that it need not check.
   const auto* __restrict const bytes = reinterpret_cast<const unsigned char*>(line_);
@@ -109,22 +112,31 @@ void SyllableReader::compute_keys(std::size_t length) {
     const auto at_sign = static_cast<std::uint8_t>(c == '@');
     classes[i] = static_cast<std::uint8_t>(ends * kEndsBeforeAt | (ends & ~at_sign) * kEndsAfterAt);
   };
-  std::size_t start = 0;
-  for (; start + kKeyBlock <= length; start += kKeyBlock) {
-    for (std::size_t i = 0; i < kKeyBlock; ++i) classify(start + i, bytes[start + i]);
-  }
-  if (start < length) {
-    std::array<unsigned char, kKeyBlock> tail{};
-    std::memcpy(tail.data(), bytes + start, length - start);
-    for (std::size_t i = 0; i < kKeyBlock; ++i) classify(start + i, tail[i]);
-  }
-  laters[length] = 0;
-  laters[length + 1] = 0;
-  classes[length] = kEndsBeforeAt | kEndsAfterAt;  // the NUL
+  const auto key_at = [&](std::size_t i) {
+    return prefix_key(firsts[i], laters[i + 1], laters[i + 2]);
+  };
   std::uint16_t* __restrict const keys = keys_.get();
-  for (start = 0; start < length; start += kKeyBlock) {
-    for (std::size_t i = 0; i < kKeyBlock; ++i) {
-      keys[start + i] = prefix_key(firsts[start + i], laters[start + i + 1], laters[start + i + 2]);
+  if constexpr (kShort) {
+    for (std::size_t i = 0; i < length; ++i) classify(i, bytes[i]);
+    laters[length] = 0;
+    laters[length + 1] = 0;
+    classes[length] = kEndsBeforeAt | kEndsAfterAt;  // the NUL
+    for (std::size_t i = 0; i < length; ++i) keys[i] = key_at(i);
+  } else {
+    std::size_t start = 0;
+    for (; start + kKeyBlock <= length; start += kKeyBlock) {
+      for (std::size_t i = 0; i < kKeyBlock; ++i) classify(start + i, bytes[start + i]);
+    }
+    if (start < length) {
+      std::array<unsigned char, kKeyBlock> tail{};
+      std::memcpy(tail.data(), bytes + start, length - start);
+      for (std::size_t i = 0; i < kKeyBlock; ++i) classify(start + i, tail[i]);
+    }
+    laters[length] = 0;
+    laters[length + 1] = 0;
+    classes[length] = kEndsBeforeAt | kEndsAfterAt;  // the NUL
+    for (start = 0; start < length; start += kKeyBlock) {
+      for (std::size_t i = 0; i < kKeyBlock; ++i) keys[start + i] = key_at(start + i);
     }
   }
   // The forward reading looks up the two keys after the end too (read_word).

@@ -111,7 +111,7 @@ class SyllableReader {
   static constexpr std::uint8_t kEndsBeforeAt = 1;  // at_flag 0: "@" ends the run too
   static constexpr std::uint8_t kEndsAfterAt = 2;   // at_flag 1
 
-  template <bool kCaseSplit>
+  template <bool kCaseSplit, bool kShort>
   void compute_keys(std::size_t length);
   std::uint32_t read_unknown(int position, int required);
   template <bool kArchaic, bool kTrace>
