@@ -1,7 +1,6 @@
 #include "reader/line_scanner.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "common/limits.hpp"
@@ -25,26 +24,41 @@ std::size_t capital_run(const char* text, std::size_t limit) {
 
 bool is_ks_escape(const char* text, const char* end) {
   if (end - text < 4 || std::memcmp(text, "<ks:", 4) != 0) return false;
-  // The conversion reads "<ks:", blanks, at most two characters, blanks, at most two more,
-  // and looks at most one past each number. Hand it only that stretch: the C library
-  // measures the whole string it is given, which at every escape of a long line would
-  // make the line's cost quadratic.
-  const char* q = text + 4;
-  const auto skip_spaces = [&] {
+  // What the C library's formatted input does for "%02x", as it reads text (its end, or a
+  // NUL in the text, ends the conversion as the end of the string would): it skips blanks,
+  // then takes at most two characters: a sign, a "0x" prefix after a 0, hexadecimal
+  // digits. It fails where it takes no digit (a sign alone is none; the 0 of "0x" is one).
+  // Done by hand, since the library's conversion costs more than a whole line of syllables
+  // at every "<ks:".
+  const auto hex_field = [end](const char* q) -> const char* {
     while (q < end && is_c_space(static_cast<unsigned char>(*q))) ++q;
+    int width = 2;
+    int digits = 0;
+    if (q < end && (*q == '+' || *q == '-')) {
+      --width;
+      ++q;
+    }
+    if (width > 0 && q < end && *q == '0') {
+      --width;
+      ++digits;
+      ++q;
+      if (width > 0 && q < end && (*q == 'x' || *q == 'X')) {
+        --width;
+        ++q;
+      }
+    }
+    const auto is_hex = [](unsigned char c) {
+      return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+    };
+    while (width > 0 && q < end && is_hex(static_cast<unsigned char>(*q))) {
+      --width;
+      ++digits;
+      ++q;
+    }
+    return digits > 0 ? q : nullptr;
   };
-  const auto take = [&](std::ptrdiff_t n) { q = std::min(q + n, end); };
-  skip_spaces();
-  take(2);
-  skip_spaces();
-  take(3);
-  char stretch[kMaxLineLength + 1];
-  const auto size = static_cast<std::size_t>(q - text);
-  std::memcpy(stretch, text, size);
-  stretch[size] = '\0';
-  unsigned first = 0;
-  unsigned second = 0;
-  return std::sscanf(stretch, "<ks:%02x%02x>", &first, &second) == 2;
+  const char* const first = hex_field(text + 4);
+  return first != nullptr && hex_field(first) != nullptr;
 }
 
 LineScanner::LineScanner(Settings& settings, SyllableReader& reader, OutputWriter& writer)
@@ -117,6 +131,7 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   }
   update_byte_kinds();
   writer_.begin_line();
+  marks_known_ = false;
   if (letters_are_words_ && reader_.reads_words() && writer_.writes_directly() &&
       writer_.holds_syllables(kWordSyllables)) {
     scan_words(line);
@@ -212,7 +227,19 @@ const char* LineScanner::scan_letter_run(const char* p) {
   return p + size;
 }
 
+void LineScanner::know_marks() {
+  off_length_ = mark_length(settings_.zw_off_mark);
+  on_length_ = mark_length(settings_.zw_on_mark);
+  // Inside a run of letters, only a ZW-off mark or a nath prefix that is a letter, or an
+  // empty mark, could begin a unit before the syllables.
+  runs_are_words_ = off_length_ > 0 &&
+                    !is_letter(static_cast<unsigned char>(settings_.zw_off_mark[0])) &&
+                    !is_letter(static_cast<unsigned char>(settings_.nath_prefix));
+  marks_known_ = true;
+}
+
 const char* LineScanner::scan_rules(const char* p) {
+  if (!marks_known_) know_marks();
   const auto c = static_cast<unsigned char>(*p);
   if (is_lead_byte(c)) {  // a double-byte character; its second byte is never examined
     const std::size_t size = std::min<std::size_t>(2, end_ - p);
@@ -230,7 +257,7 @@ const char* LineScanner::scan_rules(const char* p) {
            std::memcmp(p, mark.data(), size) == 0;
   };
   if (!settings_.zw_active) {
-    const std::size_t on_length = mark_length(settings_.zw_on_mark);
+    const std::size_t on_length = on_length_;
     if (mark_at(settings_.zw_on_mark, on_length)) {
       if (on_length == 0) switched_by_empty_mark_ = p;
       settings_.zw_active = 1;
@@ -239,7 +266,7 @@ const char* LineScanner::scan_rules(const char* p) {
     writer_.write_plain(p, 1);
     return p + 1;
   }
-  const std::size_t off_length = mark_length(settings_.zw_off_mark);
+  const std::size_t off_length = off_length_;
   if (mark_at(settings_.zw_off_mark, off_length)) {  // dropped from the output
     if (off_length == 0) switched_by_empty_mark_ = p;
     settings_.zw_active = 0;
@@ -250,9 +277,12 @@ const char* LineScanner::scan_rules(const char* p) {
   // syllables ("AI"); otherwise ("KBS", "OKAY") it goes out as it stands.
   // Only whether the run of capitals reaches two matters: counting it whole at every
   // position would be quadratic on a line of capitals.
-  if (settings_.case_split && capital_run(p, 2) >= 2 &&
-      !capitals_check(static_cast<int>(p - line_), letter_run_at(p))) {
-    return scan_letter_run(p);
+  if (settings_.case_split && capital_run(p, 2) >= 2) {
+    const std::size_t run = letter_run_at(p);
+    if (!capitals_check(static_cast<int>(p - line_), run)) return scan_letter_run(p);
+    // Where no other rule can begin inside the run, its syllables, which the check has
+    // read, are what the rules give at each of them in turn.
+    if (runs_are_words_) return scan_checked_run(p, run);
   }
   if (c == static_cast<unsigned char>(settings_.nath_prefix)) {
     int consumed = 0;
@@ -263,6 +293,18 @@ const char* LineScanner::scan_rules(const char* p) {
     }
   }
   return scan_word(p);
+}
+
+const char* LineScanner::scan_checked_run(const char* p, std::size_t run) {
+  const int run_end = static_cast<int>(p - line_ + run);
+  int at = static_cast<int>(p - line_);
+  writer_.write_readings([this, &at, run_end] {
+    if (at >= run_end) return Reading();
+    const Reading reading = reader_.read(at);
+    at += reading.consumed();
+    return reading;
+  });
+  return after_unit(line_ + run_end, end_, settings_.delimiter);
 }
 
 bool LineScanner::capitals_check(int position, std::size_t run) {

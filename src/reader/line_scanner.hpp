@@ -31,9 +31,8 @@ std::size_t letter_run(const char* text, const Settings& settings);
 // The number of upper-case ASCII letters from `text` on, counting no further than `limit`.
 std::size_t capital_run(const char* text, std::size_t limit = SIZE_MAX);
 
-// Whether a ks escape starts at `text`: the C library's formatted input with the format
-// "<ks:%02x%02x>" assigns both numbers, reading no further than `end`. The text at `end`
-// must be a NUL.
+// Whether a ks escape starts at `text`: whether the C library's formatted input with the
+// format "<ks:%02x%02x>" would assign both numbers, reading no further than `end`.
 bool is_ks_escape(const char* text, const char* end);
 
 class LineScanner {
@@ -90,6 +89,9 @@ class LineScanner {
   }
   // Whether the letter run from `position` splits wholly into syllables.
   bool capitals_check(int position, std::size_t run);
+  void know_marks();
+  // The syllables of the run at `p` that capitals_check has found it to split into.
+  const char* scan_checked_run(const char* p, std::size_t run);
 
   Settings& settings_;
   SyllableReader& reader_;
@@ -105,8 +107,13 @@ class LineScanner {
   static_assert(OutputBuffer::kDefaultCapacity >= kWordSyllables * OutputWriter::kMostSyllableBytes,
                 "the program's output buffer holds the syllables written at a cursor at once");
 
-  // The current line.
+  // The current line, and what of the settings its rules ask at every unit, taken when
+  // the rules are first taken in the line (know_marks).
   const char* line_ = nullptr;
+  bool marks_known_ = false;
+  std::size_t off_length_ = 0;   // of the ZW-off mark
+  std::size_t on_length_ = 0;    // of the ZW-on mark
+  bool runs_are_words_ = false;  // scan_checked_run gives what the rules give
   const char* end_ = nullptr;
   const char* run_start_ = nullptr;
   const char* run_end_ = nullptr;

@@ -89,7 +89,34 @@ class OutputWriter {
     }
     char spelling[20];
     const std::size_t length = reading.write_spelling(spelling);
-    output_unit(spelling, length, true, true, true, reading.syllable_index());
+    if (direct_) {  // an archaic part: none of the 2350, in a bracket of its own
+      write_spelled_syllable(spelling, length);
+    } else {
+      output_unit(spelling, length, true, true, true, reading.syllable_index());
+    }
+  }
+  // Syllables as read, one after another, as write_reading writes each: `next()` gives
+  // the next reading, and one that is no syllable after the last.
+  template <typename Next>
+  void write_readings(Next&& next) {
+    if (!direct_ || !holds_syllables(1)) {
+      for (Reading reading = next(); reading.is_syllable(); reading = next()) {
+        write_reading(reading);
+      }
+      return;
+    }
+    Cursor cursor = begin_syllables(1);
+    const char* const limit = room_limit(1);
+    for (Reading reading = next(); reading.is_syllable(); reading = next()) {
+      if (is_modern(reading.initial(), reading.vowel(), reading.final())) {
+        put_reading(cursor, reading.initial(), reading.vowel(), reading.final());
+      } else {  // an archaic part: none of the 2350, in a bracket of its own
+        char spelling[20];
+        put_spelled_syllable(cursor, spelling, reading.write_spelling(spelling));
+      }
+      keep_room(1, limit, cursor);
+    }
+    end_syllables(cursor);
   }
   // A nathsori, by the canonical spelling the nathsori reader hands on.
   void write_nathsori(const char* spelling, std::size_t length) {
