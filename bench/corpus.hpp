@@ -5,7 +5,8 @@
 // ks escapes, English between the ZW marks, a few option lines, lines of 40 to 200 bytes.
 // The other shapes are the hostile ones: one 7997-letter word per line ("word"), the
 // 'kak'...'x' word that fails at its last letter ("failing"), lines of capitals, lines of
-// letters that form no syllable ("plain"), and all four in turn ("hostile").
+// letters that form no syllable ("plain"), and all four in turn ("hostile"); and the worst
+// shapes alone ("short", "escapes", "pairs", "prefixes", "archaic"; see hostile_line).
 #pragma once
 
 #include <cctype>
@@ -151,6 +152,15 @@ inline std::string repeated(std::string_view piece, std::size_t length) {
 
 inline std::string hostile_line(const std::string& shape, std::mt19937_64& random,
                                 std::uint64_t n) {
+  // The worst shapes each alone, lines of them: a letter a line (a word list), escapes
+  // that begin and do not go on, a run of capitals that splits into syllables, nath
+  // prefixes with nothing after them, and with archaic letters on (its first line) the
+  // archaic vowel again and again.
+  if (shape == "short") return "a";
+  if (shape == "escapes") return repeated("<ks:", 7997);
+  if (shape == "pairs") return repeated("AI", 7997);
+  if (shape == "prefixes") return repeated("*", 7997);
+  if (shape == "archaic") return n == 0 ? "//seox" : repeated("@", 7997);
   if (shape == "word") return repeated(n % 2 ? "hanguk" : "ha", 7997);
   if (shape == "failing") return repeated("kak", 7995) + "x";
   if (shape == "capitals") {

@@ -95,6 +95,12 @@ void LineScanner::update_byte_kinds() {
                          (settings_.case_split != 0 && is_upper(c)) ||
                          (settings_.archaic_letters != 0 && (c == '@' || c == '0' || c == '_'));
     inside_kinds_[i] = special ? kAnyUnit : is_letter(c) ? kWord : kPlainByte;
+    // "@", where nothing else begins with it, begins a syllable or is a single character,
+    // as a letter that begins no syllable is: what scan_word reads. The words are then
+    // not read forwards (archaic letters).
+    const bool begins_else = begins_off || c == static_cast<unsigned char>(settings_.nath_prefix) ||
+                             c == static_cast<unsigned char>(settings_.delimiter);
+    if (settings_.archaic_letters != 0 && c == '@' && !begins_else) inside_kinds_[i] = kWord;
     // The trace of the syllable reader shows its reading at every other byte too.
     if (reader_.traces() && inside_kinds_[i] == kPlainByte) inside_kinds_[i] = kAnyUnit;
   }

@@ -87,13 +87,15 @@ class OutputWriter {
       end_syllables(cursor);
       return;
     }
+    if (direct_) {  // an archaic part: none of the 2350, in a bracket of its own
+      Cursor cursor = begin_syllables(1);
+      put_spelled_reading(cursor, reading);
+      end_syllables(cursor);
+      return;
+    }
     char spelling[20];
     const std::size_t length = reading.write_spelling(spelling);
-    if (direct_) {  // an archaic part: none of the 2350, in a bracket of its own
-      write_spelled_syllable(spelling, length);
-    } else {
-      output_unit(spelling, length, true, true, true, reading.syllable_index());
-    }
+    output_unit(spelling, length, true, true, true, reading.syllable_index());
   }
   // Syllables as read, one after another, as write_reading writes each: `next()` gives
   // the next reading, and one that is no syllable after the last.
@@ -111,8 +113,7 @@ class OutputWriter {
       if (is_modern(reading.initial(), reading.vowel(), reading.final())) {
         put_reading(cursor, reading.initial(), reading.vowel(), reading.final());
       } else {  // an archaic part: none of the 2350, in a bracket of its own
-        char spelling[20];
-        put_spelled_syllable(cursor, spelling, reading.write_spelling(spelling));
+        put_spelled_reading(cursor, reading);
       }
       keep_room(1, limit, cursor);
     }
@@ -216,15 +217,25 @@ class OutputWriter {
     if ((first.held_finals >> last.jamo & 1) != 0) {
       put_syllable(cursor, first.piece, last.piece, std::size_t{first.length} + last.length);
     } else {
-      char spelling[20];
-      const Reading reading = Reading::of(0, initial, vowel, final);
-      put_spelled_syllable(cursor, spelling, reading.write_spelling(spelling));
+      put_spelled_reading(cursor, Reading::of(0, initial, vowel, final));
     }
   }
 
   // A syllable the table lacks, in its ZW spelling of `length` bytes, in a bracket of its
   // own.
   static void put_spelled_syllable(Cursor& cursor, const char* spelling, std::size_t length) {
+    put_spelled(cursor, length,
+                [spelling, length](char* out) { std::memcpy(out, spelling, length); });
+  }
+  // A reading of a syllable the table lacks, its canonical spelling written in place.
+  static void put_spelled_reading(Cursor& cursor, Reading reading) {
+    put_spelled(cursor, reading.spelling_length(), [reading](char* out) {
+      reading.write_spelling(out);  // and a NUL after it, which the "]" covers
+    });
+  }
+  // The two above: `spell(out)` writes the spelling of `length` bytes at `out`.
+  template <typename Spell>
+  static void put_spelled(Cursor& cursor, std::size_t length, Spell&& spell) {
     char* out = cursor.out;
     if (cursor.in_bracket()) {
       *out++ = ']';
@@ -237,7 +248,7 @@ class OutputWriter {
       cursor.column = 0;
     }
     *out++ = '[';
-    std::memcpy(out, spelling, length);
+    spell(out);
     out += length;
     *out++ = ']';
     cursor.out = out;
