@@ -334,6 +334,9 @@ bool LineScanner::capitals_check(int position, std::size_t run) {
       break;
     }
   }
+  // Where the whole run goes out at once whatever the result (scan_checked_run, or the
+  // letter run), no check begins inside it again.
+  if (runs_are_words_) return ok;
   for (int i = 0; i < steps; ++i) {
     check_generation_[check_path_[i]] = generation_;
     check_result_[check_path_[i]] = ok;
