@@ -172,7 +172,7 @@ void LineScanner::scan_units(const char* p) {
   while (p < end) {
     switch ((*kinds)[static_cast<unsigned char>(*p)]) {
       case kWord:
-        p = scan_word(p);
+        p = scan_syllables(p, *kinds);
         break;
       case kPlainByte:
         writer_.write_plain(p++, 1);
@@ -217,6 +217,20 @@ const char* LineScanner::write_words(const char* p, const ByteKinds& kinds) {
   }
   writer_.end_syllables(cursor);
   return p;
+}
+
+const char* LineScanner::scan_syllables(const char* p, const ByteKinds& kinds) {
+  // At a byte of a word's kind, the rules give a syllable, else the letter run; so the
+  // syllables that follow one another from such bytes go to the writer together.
+  const char* const start = p;
+  writer_.write_readings([this, &p, &kinds] {
+    if (kinds[static_cast<unsigned char>(*p)] != kWord) return Reading();  // the NUL too
+    const Reading reading = reader_.read(static_cast<int>(p - line_));
+    if (reading.is_syllable()) p += reading.consumed();
+    return reading;
+  });
+  if (p == start) return scan_letter_run(p);
+  return after_unit(p, end_, settings_.delimiter);
 }
 
 const char* LineScanner::scan_word(const char* p) {

@@ -71,6 +71,8 @@ class LineScanner {
   [[gnu::noinline]] const char* write_words(const char* p, const ByteKinds& kinds);
   // A syllable or the letter run at `p`, where the rules before them do not apply.
   const char* scan_word(const char* p);
+  // The same at `p`, and again at every byte of kWord after the syllables it reads.
+  const char* scan_syllables(const char* p, const ByteKinds& kinds);
   // The letter run at `p` as one plain unit, or the single character where none begins.
   const char* scan_letter_run(const char* p);
   // The position after a recognized unit that ends at `p`: one delimiter there is consumed.
