@@ -81,15 +81,9 @@ class OutputWriter {
   void begin_line() { direct_ = writes_directly(); }
   // A syllable as read.
   void write_reading(Reading reading) {
-    if (direct_ && is_modern(reading.initial(), reading.vowel(), reading.final())) {
+    if (direct_) {
       Cursor cursor = begin_syllables(1);
-      put_reading(cursor, reading.initial(), reading.vowel(), reading.final());
-      end_syllables(cursor);
-      return;
-    }
-    if (direct_) {  // an archaic part: none of the 2350, in a bracket of its own
-      Cursor cursor = begin_syllables(1);
-      put_spelled_reading(cursor, reading);
+      put_reading(cursor, reading);
       end_syllables(cursor);
       return;
     }
@@ -110,11 +104,7 @@ class OutputWriter {
     Cursor cursor = begin_syllables(1);
     const char* const limit = room_limit(1);
     for (Reading reading = next(); reading.is_syllable(); reading = next()) {
-      if (is_modern(reading.initial(), reading.vowel(), reading.final())) {
-        put_reading(cursor, reading.initial(), reading.vowel(), reading.final());
-      } else {  // an archaic part: none of the 2350, in a bracket of its own
-        put_spelled_reading(cursor, reading);
-      }
+      put_reading(cursor, reading);
       keep_room(1, limit, cursor);
     }
     end_syllables(cursor);
@@ -218,6 +208,15 @@ class OutputWriter {
       put_syllable(cursor, first.piece, last.piece, std::size_t{first.length} + last.length);
     } else {
       put_spelled_reading(cursor, Reading::of(0, initial, vowel, final));
+    }
+  }
+
+  // The same for a reading of any parts: one with an archaic part is none of the 2350.
+  static void put_reading(Cursor& cursor, Reading reading) {
+    if (is_modern(reading.initial(), reading.vowel(), reading.final())) {
+      put_reading(cursor, reading.initial(), reading.vowel(), reading.final());
+    } else {
+      put_spelled_reading(cursor, reading);
     }
   }
 
