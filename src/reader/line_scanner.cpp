@@ -8,7 +8,6 @@
 #include "reader/nathsori_reader.hpp"
 
 namespace zwvx {
-namespace {}  // namespace
 
 std::size_t letter_run(const char* text, const Settings& settings) {
   std::size_t n = 0;

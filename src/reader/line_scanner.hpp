@@ -7,10 +7,8 @@
 #pragma once
 
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
