@@ -98,11 +98,11 @@ TEST(SyllableTable, PiecesJoinedAreTheVxSpellings) {
     for (int vowel = 0; vowel < 21; ++vowel) {
       for (int final = 0; final < 28; ++final) {
         const std::int16_t index = syllable_index(initial, vowel, final);
-        ASSERT_EQ(holds_syllable(initial * 21 + vowel, final), index >= 0)
+        ASSERT_EQ(holds_syllable(initial_vowel_index(initial, vowel), final), index >= 0)
             << initial << " " << vowel << " " << final;
         if (index < 0) continue;
         ++held;
-        const VxPiece& first = vx_initial_vowel(initial * 21 + vowel);
+        const VxPiece& first = vx_initial_vowel(initial_vowel_index(initial, vowel));
         const VxPiece& last = vx_final_piece(final);
         const std::string joined = std::string(first.letters.data(), first.length) +
                                    std::string(last.letters.data(), last.length);
