@@ -229,5 +229,33 @@ TEST(MatchJamo, AgreesWithTheTableWalkOnEveryShortText) {
   }
 }
 
+// The first-byte test that lets the reader skip a table: wherever the table walk matches,
+// the test lets the byte through; and it lets through only bytes that some spelling of
+// the table begins with.
+TEST(MayBegin, PassesEveryByteThatBeginsAMatch) {
+  for (const TableInfo& table : all_tables()) {
+    for (int c = 1; c < 256; ++c) {
+      bool begins = false;
+      for (const JamoRecord* r = table.records; r->canonical != nullptr; ++r) {
+        for (const char* spelling : spellings_of(*r)) {
+          const auto first = static_cast<unsigned char>(spelling[0]);
+          begins = begins || first == std::tolower(c);
+          for (const bool case_split : {false, true}) {
+            std::string text = std::string(1, static_cast<char>(c)) + (spelling + 1);
+            int matched = 0;
+            if (reference::match_jamo(text.c_str(), table.records, matched, case_split) !=
+                nullptr) {
+              ASSERT_TRUE(may_begin(table.id, static_cast<unsigned char>(c)))
+                  << table.name << ": " << text;
+            }
+          }
+        }
+      }
+      EXPECT_EQ(may_begin(table.id, static_cast<unsigned char>(c)), begins)
+          << table.name << " " << c;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zwvx

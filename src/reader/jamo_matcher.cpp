@@ -267,6 +267,35 @@ JamoMatch find_jamo(const char* text, JamoTableId table, bool case_split) {
   return {};
 }
 
+namespace {
+
+// For each table, a bit per byte: whether a spelling of it begins with the byte folded.
+constexpr auto make_first_bytes() {
+  std::array<std::array<std::uint64_t, 4>, 9> firsts{};
+  for (int t = 0; t < 9; ++t) {
+    const JamoRecord* records = records_of(static_cast<JamoTableId>(t));
+    for (int c = 0; c < 256; ++c) {
+      const auto folded = to_lower(static_cast<unsigned char>(c));
+      for (const JamoRecord* r = records; r->canonical != nullptr; ++r) {
+        bool begins = static_cast<unsigned char>(r->canonical[0]) == folded;
+        for (const char* alternate : r->alternates) {
+          begins = begins ||
+                   (alternate != nullptr && static_cast<unsigned char>(alternate[0]) == folded);
+        }
+        if (begins) firsts[t][c / 64] |= std::uint64_t{1} << (c % 64);
+      }
+    }
+  }
+  return firsts;
+}
+constexpr auto kFirstBytes = make_first_bytes();
+
+}  // namespace
+
+bool may_begin(JamoTableId table, unsigned char c) {
+  return (kFirstBytes[static_cast<std::size_t>(table)][c / 64] >> (c % 64) & 1) != 0;
+}
+
 const char* match_jamo(const char* text, JamoTableId table, int& matched, bool case_split) {
   const JamoMatch match = find_jamo(text, table, case_split);
   matched = match.matched;

@@ -93,6 +93,11 @@ inline int prefix_matched(std::uint8_t entry) {
 // match_jamo with the lengths of both sides.
 JamoMatch find_jamo(const char* text, JamoTableId table, bool case_split);
 
+// Whether a spelling of the table may begin with the byte (folded to lower case, as the
+// first byte of a match always is): where none may, find_jamo finds nothing, and need not
+// be asked.
+bool may_begin(JamoTableId table, unsigned char c);
+
 // Walks `table` in its order; for each record tries `canonical`, then the alternates. The
 // first spelling that prefixes `text` (match_prefix with `case_split` as its first_only
 // flag) decides: `matched` receives the number of text characters it took and the record's

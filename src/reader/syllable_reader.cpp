@@ -42,6 +42,7 @@ inline std::uint32_t settle(std::uint32_t* known, std::uint32_t initial, std::ui
 // A part from an archaic table.
 inline std::uint32_t archaic_part(JamoTableId table, const char* text, bool case_split,
                                   int& matched) {
+  if (!may_begin(table, static_cast<unsigned char>(*text))) return 0;
   const JamoMatch found = find_jamo(text, table, case_split);
   if (found.canonical == nullptr) return 0;
   matched = found.matched;
