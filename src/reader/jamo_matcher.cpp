@@ -272,17 +272,18 @@ namespace {
 // For each table, a bit per byte: whether a spelling of it begins with the byte folded.
 constexpr auto make_first_bytes() {
   std::array<std::array<std::uint64_t, 4>, 9> firsts{};
+  const auto set = [&firsts](int table, unsigned char c) {
+    firsts[table][c / 64] |= std::uint64_t{1} << (c % 64);
+  };
   for (int t = 0; t < 9; ++t) {
-    const JamoRecord* records = records_of(static_cast<JamoTableId>(t));
-    for (int c = 0; c < 256; ++c) {
-      const auto folded = to_lower(static_cast<unsigned char>(c));
-      for (const JamoRecord* r = records; r->canonical != nullptr; ++r) {
-        bool begins = static_cast<unsigned char>(r->canonical[0]) == folded;
-        for (const char* alternate : r->alternates) {
-          begins = begins ||
-                   (alternate != nullptr && static_cast<unsigned char>(alternate[0]) == folded);
-        }
-        if (begins) firsts[t][c / 64] |= std::uint64_t{1} << (c % 64);
+    for (const JamoRecord* r = records_of(static_cast<JamoTableId>(t)); r->canonical != nullptr;
+         ++r) {
+      for (const char* spelling :
+           {r->canonical, r->alternates[0], r->alternates[1], r->alternates[2]}) {
+        if (spelling == nullptr) continue;
+        const auto first = static_cast<unsigned char>(spelling[0]);
+        set(t, first);  // spellings are lower case: the byte, or its capital, folds to it
+        if (is_lower(first)) set(t, static_cast<unsigned char>(first - ('a' - 'A')));
       }
     }
   }
