@@ -99,9 +99,6 @@ constexpr Trie<Nodes> make_trie(const JamoRecord (&table)[N]) {
 }
 
 #define ZWVX_TRIE(name, table) constexpr auto name = make_trie<node_count(table)>(table)
-ZWVX_TRIE(kArchaicInitialTrie, kArchaicInitialTable);
-ZWVX_TRIE(kArchaicVowelTrie, kArchaicVowelTable);
-ZWVX_TRIE(kArchaicFinalTrie, kArchaicFinalTable);
 ZWVX_TRIE(kLoneJamoTrie, kLoneJamoTable);
 ZWVX_TRIE(kConnectorTrie, kConnectorTable);
 #undef ZWVX_TRIE
@@ -165,6 +162,53 @@ constexpr PrefixEntries make_prefix_entries(const JamoRecord (&table)[N]) {
     }
   }
   return entries;
+}
+
+// The same for an archaic table, whose spellings hold the other symbols of the trie too,
+// by the symbols of the first three bytes in base kSymbols: three loads instead of a walk.
+using SymbolEntries = std::array<std::uint8_t, kSymbols * kSymbols * kSymbols>;
+template <std::size_t N>
+constexpr SymbolEntries make_symbol_entries(const JamoRecord (&table)[N]) {
+  static_assert(N - 1 < 31, "row numbers take five bits");
+  SymbolEntries entries{};
+  for (std::size_t row = N - 1; row-- > 0;) {
+    const JamoRecord& record = table[row];
+    const char* spellings[4] = {record.canonical, record.alternates[0], record.alternates[1],
+                                record.alternates[2]};
+    for (int k = 3; k >= 0; --k) {
+      const char* spelling = spellings[k];
+      if (spelling == nullptr) continue;
+      const std::size_t length = std::char_traits<char>::length(spelling);
+      if (length > 3) throw "an archaic spelling is longer than three symbols";
+      int prefix = 0;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const int symbol = i < length ? symbol_of(static_cast<unsigned char>(spelling[i])) : 0;
+        if (i < length && symbol == 0) throw "a spelling holds a byte outside the symbols";
+        prefix = prefix * kSymbols + symbol;
+      }
+      int span = 1;
+      for (std::size_t i = length; i < 3; ++i) span *= kSymbols;
+      for (int key = prefix; key < prefix + span; ++key) {
+        entries[key] = static_cast<std::uint8_t>((row + 1) | length << 5);
+      }
+    }
+  }
+  return entries;
+}
+constexpr SymbolEntries kArchaicInitialEntries = make_symbol_entries(kArchaicInitialTable);
+constexpr SymbolEntries kArchaicVowelEntries = make_symbol_entries(kArchaicVowelTable);
+constexpr SymbolEntries kArchaicFinalEntries = make_symbol_entries(kArchaicFinalTable);
+
+// The entry of the text's first three bytes: the first folded to lower case, the others
+// only without case splitting; none is read past a byte outside the symbols, which no
+// spelling holds (the NUL that ends a line among them).
+std::uint8_t symbol_entry(const SymbolEntries& entries, const char* text, bool case_split) {
+  const int first = kFoldedSymbol[static_cast<unsigned char>(text[0])];
+  if (first == 0) return 0;
+  const std::array<std::uint8_t, 256>& rest = case_split ? kSymbol : kFoldedSymbol;
+  const int second = rest[static_cast<unsigned char>(text[1])];
+  const int third = second == 0 ? 0 : rest[static_cast<unsigned char>(text[2])];
+  return entries[(first * kSymbols + second) * kSymbols + third];
 }
 
 template <std::size_t N>
@@ -248,17 +292,17 @@ JamoMatch find_jamo(const char* text, JamoTableId table, bool case_split) {
     case JamoTableId::kInitial:
       return look_up(kInitialTable, prefix_entry(kInitialPrefixes, text, case_split));
     case JamoTableId::kArchaicInitial:
-      return walk(kArchaicInitialTrie, text, case_split);
+      return look_up(kArchaicInitialTable, symbol_entry(kArchaicInitialEntries, text, case_split));
     case JamoTableId::kVowel:
       return look_up(kVowelTable, prefix_entry(kVowelPrefixes, text, case_split));
     case JamoTableId::kArchaicVowel:
-      return walk(kArchaicVowelTrie, text, case_split);
+      return look_up(kArchaicVowelTable, symbol_entry(kArchaicVowelEntries, text, case_split));
     case JamoTableId::kFinal:
       return look_up(kFinalTable, prefix_entry(kFinalPrefixes, text, case_split));
     case JamoTableId::kDoubleFinal:
       return look_up(kDoubleFinalTable, prefix_entry(kDoubleFinalPrefixes, text, case_split));
     case JamoTableId::kArchaicFinal:
-      return walk(kArchaicFinalTrie, text, case_split);
+      return look_up(kArchaicFinalTable, symbol_entry(kArchaicFinalEntries, text, case_split));
     case JamoTableId::kLoneJamo:
       return walk(kLoneJamoTrie, text, case_split);
     case JamoTableId::kConnector:
@@ -292,6 +336,19 @@ constexpr auto make_first_bytes() {
 constexpr auto kFirstBytes = make_first_bytes();
 
 }  // namespace
+
+std::uint8_t archaic_entry(JamoTableId table, const char* text, bool case_split) {
+  switch (table) {
+    case JamoTableId::kArchaicInitial:
+      return symbol_entry(kArchaicInitialEntries, text, case_split);
+    case JamoTableId::kArchaicVowel:
+      return symbol_entry(kArchaicVowelEntries, text, case_split);
+    case JamoTableId::kArchaicFinal:
+      return symbol_entry(kArchaicFinalEntries, text, case_split);
+    default:
+      return 0;
+  }
+}
 
 bool may_begin(JamoTableId table, unsigned char c) {
   return (kFirstBytes[static_cast<std::size_t>(table)][c / 64] >> (c % 64) & 1) != 0;

@@ -93,6 +93,10 @@ inline int prefix_matched(std::uint8_t entry) {
 // match_jamo with the lengths of both sides.
 JamoMatch find_jamo(const char* text, JamoTableId table, bool case_split);
 
+// The prefix entry (as above) of the text in one of the three archaic tables of the
+// syllable reader: their spellings hold "@" too, and are looked up by symbols, not letters.
+std::uint8_t archaic_entry(JamoTableId table, const char* text, bool case_split);
+
 // Whether a spelling of the table may begin with the byte (folded to lower case, as the
 // first byte of a match always is): where none may, find_jamo finds nothing, and need not
 // be asked.

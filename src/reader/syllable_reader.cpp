@@ -43,10 +43,10 @@ inline std::uint32_t settle(std::uint32_t* known, std::uint32_t initial, std::ui
 inline std::uint32_t archaic_part(JamoTableId table, const char* text, bool case_split,
                                   int& matched) {
   if (!may_begin(table, static_cast<unsigned char>(*text))) return 0;
-  const JamoMatch found = find_jamo(text, table, case_split);
-  if (found.canonical == nullptr) return 0;
-  matched = found.matched;
-  return code_of(table, found.row);
+  const std::uint8_t entry = archaic_entry(table, text, case_split);
+  if (entry == 0) return 0;
+  matched = prefix_matched(entry);
+  return code_base(table) + (entry & 31u);
 }
 
 }  // namespace
