@@ -130,15 +130,14 @@ JamoMatch walk(const Trie<Nodes>& trie, const char* text, bool case_split) {
   return match;
 }
 
-// A table in one level, with an entry for every three letter numbers in base 27.
-using PrefixEntries = std::array<std::uint8_t, 27 * 27 * 27>;
-
-// Filled from the last spelling in priority order to the first, so that the first-hit
-// spelling is the one left in every entry.
-template <std::size_t N>
-constexpr PrefixEntries make_prefix_entries(const JamoRecord (&table)[N]) {
+// A table in one level, with an entry for every three numbers of bytes in base `kBase`:
+// `number_of` gives a byte's number, 0 for a byte that no spelling holds. Filled from the
+// last spelling in priority order to the first, so that the first-hit spelling is the one
+// left in every entry.
+template <int kBase, typename NumberOf, std::size_t N>
+constexpr auto make_entries(const JamoRecord (&table)[N], NumberOf number_of) {
   static_assert(N - 1 < 31, "row numbers take five bits");
-  PrefixEntries entries{};
+  std::array<std::uint8_t, kBase * kBase * kBase> entries{};
   for (std::size_t row = N - 1; row-- > 0;) {
     const JamoRecord& record = table[row];
     const char* spellings[4] = {record.canonical, record.alternates[0], record.alternates[1],
@@ -147,15 +146,15 @@ constexpr PrefixEntries make_prefix_entries(const JamoRecord (&table)[N]) {
       const char* spelling = spellings[k];
       if (spelling == nullptr) continue;
       const std::size_t length = std::char_traits<char>::length(spelling);
-      if (length > 3) throw "a modern spelling is longer than three letters";
+      if (length > 3) throw "a spelling looked up by three bytes is longer";
       int prefix = 0;
       for (std::size_t i = 0; i < 3; ++i) {
-        const int number = i < length ? letter_number(static_cast<unsigned char>(spelling[i])) : 0;
-        if (i < length && number == 0) throw "a modern spelling holds a byte that is no letter";
-        prefix = prefix * 27 + number;
+        const int number = i < length ? number_of(static_cast<unsigned char>(spelling[i])) : 0;
+        if (i < length && number == 0) throw "a spelling holds a byte that has no number";
+        prefix = prefix * kBase + number;
       }
       int span = 1;  // keys that begin with the spelling: the rest of the key is free
-      for (std::size_t i = length; i < 3; ++i) span *= 27;
+      for (std::size_t i = length; i < 3; ++i) span *= kBase;
       for (int key = prefix; key < prefix + span; ++key) {
         entries[key] = static_cast<std::uint8_t>((row + 1) | length << 5);
       }
@@ -164,36 +163,19 @@ constexpr PrefixEntries make_prefix_entries(const JamoRecord (&table)[N]) {
   return entries;
 }
 
-// The same for an archaic table, whose spellings hold the other symbols of the trie too,
-// by the symbols of the first three bytes in base kSymbols: three loads instead of a walk.
+// The modern tables, by letter numbers in base 27.
+using PrefixEntries = std::array<std::uint8_t, 27 * 27 * 27>;
+template <std::size_t N>
+constexpr PrefixEntries make_prefix_entries(const JamoRecord (&table)[N]) {
+  return make_entries<27>(table, [](unsigned char c) { return int{letter_number(c)}; });
+}
+
+// The archaic tables of the syllable reader, whose spellings hold the other symbols of
+// the trie too, by symbols in base kSymbols: three loads instead of a walk.
 using SymbolEntries = std::array<std::uint8_t, kSymbols * kSymbols * kSymbols>;
 template <std::size_t N>
 constexpr SymbolEntries make_symbol_entries(const JamoRecord (&table)[N]) {
-  static_assert(N - 1 < 31, "row numbers take five bits");
-  SymbolEntries entries{};
-  for (std::size_t row = N - 1; row-- > 0;) {
-    const JamoRecord& record = table[row];
-    const char* spellings[4] = {record.canonical, record.alternates[0], record.alternates[1],
-                                record.alternates[2]};
-    for (int k = 3; k >= 0; --k) {
-      const char* spelling = spellings[k];
-      if (spelling == nullptr) continue;
-      const std::size_t length = std::char_traits<char>::length(spelling);
-      if (length > 3) throw "an archaic spelling is longer than three symbols";
-      int prefix = 0;
-      for (std::size_t i = 0; i < 3; ++i) {
-        const int symbol = i < length ? symbol_of(static_cast<unsigned char>(spelling[i])) : 0;
-        if (i < length && symbol == 0) throw "a spelling holds a byte outside the symbols";
-        prefix = prefix * kSymbols + symbol;
-      }
-      int span = 1;
-      for (std::size_t i = length; i < 3; ++i) span *= kSymbols;
-      for (int key = prefix; key < prefix + span; ++key) {
-        entries[key] = static_cast<std::uint8_t>((row + 1) | length << 5);
-      }
-    }
-  }
-  return entries;
+  return make_entries<kSymbols>(table, symbol_of);
 }
 constexpr SymbolEntries kArchaicInitialEntries = make_symbol_entries(kArchaicInitialTable);
 constexpr SymbolEntries kArchaicVowelEntries = make_symbol_entries(kArchaicVowelTable);
