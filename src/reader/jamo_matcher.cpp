@@ -125,7 +125,6 @@ JamoMatch walk(const Trie<Nodes>& trie, const char* text, bool case_split) {
   }
   if (best != kNoSpelling) {
     match.canonical = trie.records[best / 4].canonical;
-    match.row = static_cast<std::uint8_t>(best / 4);
   }
   return match;
 }
@@ -198,8 +197,7 @@ JamoMatch look_up(const JamoRecord (&table)[N], std::uint8_t entry) {
   if (entry == 0) return {};
   const int row = prefix_row(entry);
   const char* canonical = table[row].canonical;
-  return {canonical, static_cast<std::uint8_t>(prefix_matched(entry)),
-          static_cast<std::uint8_t>(row)};
+  return {canonical, static_cast<std::uint8_t>(prefix_matched(entry))};
 }
 
 // Whether the entries of the pair of first letters differ by the third letter.

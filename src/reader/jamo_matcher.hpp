@@ -13,7 +13,6 @@ namespace zwvx {
 struct JamoMatch {
   const char* canonical = nullptr;
   std::uint8_t matched = 0;
-  std::uint8_t row = 0;  // of the record in its table, from 0
 };
 
 // The four modern tables of the syllable reader (initial, vowel, final, double final) are
