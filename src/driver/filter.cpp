@@ -13,121 +13,116 @@
 namespace zwvx {
 namespace {
 
-constexpr std::size_t kReadSize = 64 * 1024;
-// Room for an unfinished line carried over, a whole read, and the NUL after a last line.
-constexpr std::size_t kLineBufferSize = kMaxLineLength + 1 + kReadSize + 1;
-
 constexpr const char kVersion[] = "zwvx 1.41\n";
+
+// What --help adds after the usage text: the options of this program's own beyond those of
+// the family.
+constexpr const char kLongOptions[] =
+    "\n"
+    "  --jobs=N        translate on N threads (0 or none: one per processor, at most 8);\n"
+    "                  the output is the same byte for byte\n"
+    "  --block-size=N  bytes of whole lines a thread takes at once (default 262144)\n"
+    "  --help          this text, on standard output\n"
+    "  --version       the version, on standard output\n";
+
+// The number of a long option "--name=N", from 0 to `most`.
+std::size_t long_option_number(const char* argument, std::size_t name_length, std::size_t most) {
+  const char* digits = argument + name_length;
+  std::size_t value = 0;
+  bool any = false;
+  for (const char* p = digits; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9' || value > most) {
+      any = false;
+      break;
+    }
+    value = value * 10 + static_cast<std::size_t>(*p - '0');
+    any = true;
+  }
+  if (!any || value > most) {
+    fatal(1, "zwvx: %s: the value must be a number from 0 to %zu\n", argument, most);
+  }
+  return value;
+}
 
 }  // namespace
 
-std::size_t StringSource::read(char* buffer, std::size_t size) {
-  std::size_t n = std::min(size, text_.size());
-  if (!chunks_.empty()) {
-    n = std::min(n, std::max<std::size_t>(1, chunks_[next_chunk_]));
-    next_chunk_ = (next_chunk_ + 1) % chunks_.size();
-  }
-  std::memcpy(buffer, text_.data(), n);
-  text_.remove_prefix(n);
-  return n;
-}
-
-LineReader::LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err)
-    : input_(input), out_(out), err_(err), data_(new char[kLineBufferSize]) {}
-
-void LineReader::fill() {
-  if (begin_ > 0) {
-    std::memmove(data_.get(), data_.get() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  // Whatever is pending reaches its reader before the filter waits for more input.
-  out_.flush();
-  err_.flush();
-  const std::size_t n = input_.read(data_.get() + end_, kLineBufferSize - 1 - end_);
-  if (n == 0) at_end_ = true;
-  end_ += n;
-}
-
-bool LineReader::next_line(char*& line, std::size_t& length, std::int64_t line_number) {
-  for (;;) {
-    char* const start = data_.get() + begin_;
-    const std::size_t available = end_ - begin_;
-    // A line feed can end an accepted line only within its first 7998 bytes.
-    const std::size_t window = std::min(available, kMaxLineLength);
-    if (auto* feed = static_cast<char*>(std::memchr(start, '\n', window))) {
-      *feed = '\0';
-      line = start;
-      length = static_cast<std::size_t>(feed - start);
-      begin_ += length + 1;
-      return true;
-    }
-    if (available > kMaxLineLength) fatal(1, "line #%" PRId64 " too long\n", line_number);
-    if (at_end_) {
-      if (available == 0) return false;
-      start[available] = '\0';
-      line = start;
-      length = available;
-      begin_ = end_;
-      return true;
-    }
-    fill();
-  }
-}
-
-Filter::Filter(OutputSink& out, OutputSink& err)
-    : out_(out),
-      err_(err),
-      options_(settings_, debug_, err_),
-      reader_(settings_, debug_, err_),
-      writer_(settings_, debug_, out_, err_),
-      scanner_(settings_, reader_, writer_) {}
+Filter::Filter(OutputSink& out, OutputSink& err) : translator_(out, err) {}
 
 void Filter::run(int argc, const char* const* argv, InputSource& input) {
-  settings_.case_split = 1;  // before any option is read
+  Settings& settings = translator_.settings();
+  settings.case_split = 1;  // before any option is read
   read_arguments(argc, argv);
-  options_.check_ks_options();
-  if (settings_.pass_mode != kPassRemove) echo_options();
+  translator_.options().check_ks_options();
+  if (settings.pass_mode != kPassRemove) echo_options();
 
-  LineReader lines(input, out_, err_);
-  char* line = nullptr;
-  std::size_t length = 0;
-  for (;;) {
-    ++settings_.line_number;
-    if (!lines.next_line(line, length, settings_.line_number)) break;
-    handle_line(line, length);
+  const DebugFlags& debug = translator_.debug();
+  if (job_count() <= 1 || debug.debug2 || debug.debug3 || debug.debug5) {
+    LineReader lines(input, out(), err());
+    char* line = nullptr;
+    std::size_t length = 0;
+    for (;;) {
+      ++settings.line_number;
+      if (!lines.next_line(line, length, settings.line_number)) break;
+      translator_.handle_line(line, length);
+    }
+  } else {
+    block_counts_ = {};
+    run_in_blocks(translator_, input, job_count(), block_size_, &block_counts_);
+    ++settings.line_number;  // as the serial run leaves it, past the last line
   }
-  scanner_.scan_line(nullptr, 0, false);
-  if (debug_.debug1) {
+  translator_.end_input();
+  if (debug.debug1) {
     char count[48];
-    std::snprintf(count, sizeof count, "total #%05" PRId64 " lines\n", settings_.line_number - 1);
-    err_.append(count);
+    std::snprintf(count, sizeof count, "total #%05" PRId64 " lines\n", settings.line_number - 1);
+    err().append(count);
   }
+}
+
+unsigned Filter::job_count() const {
+  return jobs_ != 0 ? jobs_ : std::min(available_processors(), kMostAutomaticJobs);
 }
 
 void Filter::read_arguments(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    if (std::strcmp(argument, "--help") == 0) {
-      throw ProgramExit{0, usage_text(), ProgramExit::Stream::kStandardOutput};
-    }
-    if (std::strcmp(argument, "--version") == 0) {
-      throw ProgramExit{0, kVersion, ProgramExit::Stream::kStandardOutput};
-    }
+    if (read_long_option(argument)) continue;
     if (argument[0] == '-') {
-      options_.parse_command_option(argument + 1);
+      translator_.options().parse_command_option(argument + 1);
     } else if (argument[0] == '/' && argument[1] == '/') {
-      options_.parse_command_option(argument + 2);
+      translator_.options().parse_command_option(argument + 2);
     } else {
       fatal(1, "no <filename> accepted\n");
     }
   }
 }
 
+// The GNU long options, which this program has and the family's converters have not.
+// Anything else that begins with "--" is read as an option of the family, as it always was.
+bool Filter::read_long_option(const char* argument) {
+  if (std::strcmp(argument, "--help") == 0) {
+    throw ProgramExit{0, usage_text() + kLongOptions, ProgramExit::Stream::kStandardOutput};
+  }
+  if (std::strcmp(argument, "--version") == 0) {
+    throw ProgramExit{0, kVersion, ProgramExit::Stream::kStandardOutput};
+  }
+  constexpr std::string_view kJobs = "--jobs=";
+  constexpr std::string_view kBlockSize = "--block-size=";
+  if (std::strncmp(argument, kJobs.data(), kJobs.size()) == 0) {
+    jobs_ = static_cast<unsigned>(long_option_number(argument, kJobs.size(), kMostJobs));
+    return true;
+  }
+  if (std::strncmp(argument, kBlockSize.data(), kBlockSize.size()) == 0) {
+    block_size_ = long_option_number(argument, kBlockSize.size(), std::size_t{1} << 30);
+    if (block_size_ == 0) block_size_ = kDefaultBlockSize;
+    return true;
+  }
+  return false;
+}
+
 // The command-line options that the later stages of a pipeline must see too, written as
 // option lines at the head of the output.
 void Filter::echo_options() {
-  Settings& s = settings_;
+  Settings& s = translator_.settings();
   const auto echo = [&](std::string_view option, const char* mark = nullptr) {
     char text[48];  // the longest: "//ksoff " and a mark of 19 characters
     std::size_t length = option.copy(text, sizeof text - 1);
@@ -136,7 +131,7 @@ void Filter::echo_options() {
       length += std::string_view(mark).copy(text + length, sizeof text - 1 - length);
     }
     text[length] = '\0';
-    scanner_.scan_line(text, length, false);
+    translator_.copy_line(text, length);
   };
   if (s.kw_flag) echo("//kw");
   if (s.jh_flag) echo("//jh");
@@ -157,26 +152,6 @@ void Filter::echo_options() {
   if (s.case_split_given) {
     echo(s.case_split ? "//capon" : "//capoff");
     s.case_split_given = 0;
-  }
-}
-
-void Filter::handle_line(char* line, std::size_t length) {
-  const char* p = skip_blanks(line);
-  if (p == nullptr || p[0] != '/' || p[1] != '/') {
-    scanner_.scan_line(line, length, settings_.translate != 0);
-    return;
-  }
-  // An option line takes effect first; its own option then decides its routing.
-  options_.parse_keyword(p + 2);
-  switch (settings_.pass_mode) {
-    case kPassSelective:
-      if (!is_consumed_option(p + 2)) scanner_.scan_line(line, length, false);
-      break;
-    case kPassAll:
-      scanner_.scan_line(line, length, false);
-      break;
-    default:
-      break;
   }
 }
 

@@ -7,6 +7,7 @@
 // that another process has made non-blocking is waited on until it is ready, as a blocking
 // one would be: that is no error of the user's.
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,7 +37,12 @@ bool waited_until_ready(int fd, short events) {
 
 class FdSource final : public zwvx::InputSource {
  public:
-  explicit FdSource(int fd) : fd_(fd) {}
+  explicit FdSource(int fd) : fd_(fd) {
+    struct stat status {};
+    // A file on a disk never makes a reader wait for a writer.
+    always_ready_ =
+        ::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+  }
 
   std::size_t read(char* buffer, std::size_t size) override {
     for (;;) {
@@ -47,8 +53,21 @@ class FdSource final : public zwvx::InputSource {
     }
   }
 
+  // Whether bytes or the end of input wait to be read now; a failed poll says no, and the
+  // read that follows reports the failure, if it lasts.
+  bool ready() override {
+    if (always_ready_) return true;
+    pollfd ready{fd_, POLLIN, 0};
+    for (;;) {
+      const int n = ::poll(&ready, 1, 0);
+      if (n >= 0) return n > 0;
+      if (errno != EINTR) return false;
+    }
+  }
+
  private:
   int fd_;
+  bool always_ready_ = false;
 };
 
 class FdSink final : public zwvx::OutputSink {

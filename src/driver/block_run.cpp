@@ -1,0 +1,410 @@
+#include "driver/block_run.hpp"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "common/text.hpp"
+
+namespace zwvx {
+namespace {
+
+// A `zw_active` that no option line has set yet in the block being read.
+constexpr std::uint8_t kNotSet = 2;
+
+// Collects a job's output for one block at a time, in a string kept from block to block.
+class BlockSink final : public OutputSink {
+ public:
+  void write(const char* data, std::size_t size) override { target->append(data, size); }
+  std::string* target = nullptr;
+};
+
+struct Block {
+  explicit Block(std::size_t capacity) : text(new char[capacity]) {}
+
+  std::unique_ptr<char[]> text;
+  std::size_t length = 0;  // the bytes read into the block
+  std::size_t lines = 0;   // of them, the whole lines that the block translates
+  std::uint64_t number = 0;
+  Settings start;                     // before its first line; `zw_active` guessed
+  std::optional<ProgramExit> ending;  // what ends the run after its lines
+
+  // The job's work, which the writing thread reads once `done`.
+  std::string output;
+  std::string errors;
+  std::uint8_t end_zw_active = 0;
+  std::optional<ProgramExit> failure;
+  std::exception_ptr error;
+  bool done = false;
+};
+
+// The jobs: threads that each translate one block after another with a translator of
+// their own, in the order the blocks were handed over.
+class Jobs {
+ public:
+  Jobs(unsigned count, std::size_t queue_size, const DebugFlags& debug)
+      : queue_(queue_size), debug_(debug) {
+    threads_.reserve(count);
+    try {
+      for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    } catch (...) {
+      stop();
+      throw;
+    }
+  }
+  Jobs(const Jobs&) = delete;
+  Jobs& operator=(const Jobs&) = delete;
+
+  // A block being translated is finished; the rest are left.
+  ~Jobs() { stop(); }
+
+  void hand_over(Block& block) {
+    {
+      std::lock_guard lock(mutex_);
+      block.done = false;
+      queue_[(first_ + queued_) % queue_.size()] = &block;
+      ++queued_;
+    }
+    work_ready_.notify_one();
+  }
+
+  void wait_for(Block& block) {
+    std::unique_lock lock(mutex_);
+    block_done_.wait(lock, [&] { return block.done; });
+  }
+
+ private:
+  void work() {
+    BlockSink out;
+    BlockSink err;
+    auto translator = std::make_unique<Translator>(out, err, debug_);
+    for (;;) {
+      Block* block = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        work_ready_.wait(lock, [&] { return stopping_ || queued_ > 0; });
+        if (stopping_) return;
+        block = queue_[first_];
+        first_ = (first_ + 1) % queue_.size();
+        --queued_;
+      }
+      translate(*translator, out, err, *block);
+      {
+        std::lock_guard lock(mutex_);
+        block->done = true;
+      }
+      block_done_.notify_one();
+    }
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  static void translate(Translator& translator, BlockSink& out, BlockSink& err, Block& block) {
+    block.output.clear();
+    block.errors.clear();
+    block.failure.reset();
+    block.error = nullptr;
+    out.target = &block.output;
+    err.target = &block.errors;
+    translator.settings() = block.start;
+    try {
+      try {
+        translator.handle_lines(block.text.get(), block.lines);
+      } catch (const ProgramExit& exit) {
+        block.failure = exit;
+      }
+      translator.out().flush();
+      translator.err().flush();
+    } catch (...) {
+      block.error = std::current_exception();
+    }
+    block.end_zw_active = translator.settings().zw_active;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable block_done_;
+  std::vector<Block*> queue_;  // a ring of the blocks handed over and not yet taken
+  std::size_t first_ = 0;
+  std::size_t queued_ = 0;
+  bool stopping_ = false;
+  const DebugFlags debug_;
+  std::vector<std::thread> threads_;
+};
+
+class BlockRun {
+ public:
+  BlockRun(Translator& main, InputSource& input, unsigned jobs, std::size_t block_size,
+           BlockCounts& counts)
+      : main_(main),
+        input_(input),
+        jobs_(jobs),
+        block_size_(std::max<std::size_t>(block_size, 1)),
+        // Whole lines to the block size, an unfinished line, and the NUL after a last line.
+        capacity_(block_size_ + kMaxLineLength + 2),
+        counts_(counts),
+        scan_options_(scan_settings_, no_debug_, no_messages_) {
+    // Two blocks a job: one being translated, one waiting, and the one being read.
+    slots_.resize(2 * static_cast<std::size_t>(jobs) + 1);
+  }
+
+  void run();
+
+ private:
+  Block& slot(std::size_t i) {
+    auto& block = slots_[i % slots_.size()];
+    if (!block) block = std::make_unique<Block>(capacity_);
+    return *block;
+  }
+  Block& reading() { return slot(first_ + in_flight_); }
+
+  void begin_block(Block& block);
+  void scan(Block& block, bool at_end);
+  void end_scan(const Block& block);
+  void hand_over(Block& block);
+  void translate_here(Block& block);
+  void write_oldest();
+  void write_all() {
+    while (in_flight_ > 0) write_oldest();
+  }
+  void carry_tail(Block& from, Block& to);
+
+  Translator& main_;
+  InputSource& input_;
+  const unsigned jobs_;
+  const std::size_t block_size_;
+  const std::size_t capacity_;
+  BlockCounts& counts_;
+
+  // The first pass: the settings of the line after the last one scanned, but `zw_active`.
+  Settings scan_settings_;
+  DebugFlags no_debug_;
+  NullSink null_sink_;
+  OutputBuffer no_messages_{null_sink_, 256};
+  OptionParser scan_options_;
+  std::uint64_t next_number_ = 0;
+  bool stopped_ = false;  // the block being read ends the run
+  bool no_threads_ = false;
+
+  // `zw_active` after the last block written, and the guess for the start of the block
+  // being read, taken when it is handed over.
+  std::uint8_t zw_active_ = 0;
+  std::uint8_t guess_ = 0;
+  // One more than the number of the last block scanned whose option lines set it, or 0.
+  std::uint64_t last_set_by_option_ = 0;
+  // The ring of blocks: in flight from first_, then the one being read.
+  std::vector<std::unique_ptr<Block>> slots_;
+  std::size_t first_ = 0;
+  std::size_t in_flight_ = 0;
+  // Last, so that the threads end before anything they read does.
+  std::unique_ptr<Jobs> jobs_pool_;
+};
+
+void BlockRun::run() {
+  scan_settings_ = main_.settings();
+  zw_active_ = guess_ = main_.settings().zw_active;
+  begin_block(reading());
+  bool at_end = false;
+  for (;;) {
+    Block& block = reading();
+    scan(block, at_end);
+    if (stopped_ || at_end) {
+      end_scan(block);
+      write_all();
+      translate_here(block);
+      break;
+    }
+    if (block.lines >= block_size_) {
+      block.start.zw_active = guess_;
+      end_scan(block);
+      hand_over(block);
+      continue;
+    }
+    // More bytes are needed. Before the filter waits for them, every line read so far is
+    // translated and its output written.
+    if (!input_.ready()) {
+      end_scan(block);
+      write_all();
+      if (block.lines > 0) translate_here(block);
+      main_.out().flush();
+      main_.err().flush();
+    }
+    try {
+      const std::size_t n =
+          input_.read(block.text.get() + block.length, capacity_ - 1 - block.length);
+      at_end = n == 0;
+      block.length += n;
+    } catch (const ProgramExit& exit) {
+      // What was read in whole lines is translated; the unfinished line is lost.
+      block.ending = exit;
+      stopped_ = true;
+    }
+  }
+  Settings& settings = main_.settings();
+  settings = scan_settings_;
+  settings.zw_active = zw_active_;
+}
+
+void BlockRun::begin_block(Block& block) {
+  block.length = 0;
+  block.lines = 0;
+  block.number = next_number_++;
+  block.start = scan_settings_;
+  block.start.zw_active = guess_;
+  block.ending.reset();
+  scan_settings_.zw_active = kNotSet;
+}
+
+// The whole lines read into `block` after those already scanned, up to the block size:
+// counted, their option lines applied, a line too long or a fatal option line ending the
+// run after it.
+void BlockRun::scan(Block& block, bool at_end) {
+  char* const text = block.text.get();
+  while (block.lines < block.length && block.lines < block_size_) {
+    char* const start = text + block.lines;
+    const std::size_t available = block.length - block.lines;
+    auto* feed = static_cast<char*>(std::memchr(start, '\n', std::min(available, kMaxLineLength)));
+    std::size_t length = available;
+    if (feed != nullptr) {
+      length = static_cast<std::size_t>(feed - start);
+    } else if (exceeds_line(available)) {
+      block.ending = line_too_long(scan_settings_.line_number + 1);
+      stopped_ = true;
+      return;
+    } else if (!at_end) {
+      return;  // an unfinished line
+    }
+    ++scan_settings_.line_number;
+    const std::size_t taken = length + (feed != nullptr ? 1 : 0);
+    const char saved = start[length];
+    start[length] = '\0';
+    const char* p = skip_blanks(start);
+    if (p != nullptr && p[0] == '/' && p[1] == '/') {
+      try {
+        scan_options_.parse_keyword(p + 2);
+      } catch (const ProgramExit& exit) {
+        // The job that translates the line ends there too, with the same message.
+        block.ending = exit;
+        stopped_ = true;
+      }
+    }
+    start[length] = saved;
+    block.lines += taken;
+    if (stopped_) return;
+  }
+}
+
+// The guess for the blocks after `block`, once it is scanned.
+void BlockRun::end_scan(const Block& block) {
+  if (scan_settings_.zw_active != kNotSet) {
+    guess_ = scan_settings_.zw_active;
+    last_set_by_option_ = block.number + 1;
+  }
+}
+
+void BlockRun::hand_over(Block& block) {
+  if (!jobs_pool_ && !no_threads_) {
+    try {
+      jobs_pool_ = std::make_unique<Jobs>(jobs_, slots_.size(), main_.debug());
+    } catch (const std::system_error&) {
+      no_threads_ = true;  // the system has no more threads to give: the run goes on serially
+    }
+  }
+  if (no_threads_) {
+    translate_here(block);
+    return;
+  }
+  jobs_pool_->hand_over(block);
+  ++counts_.blocks;
+  ++counts_.by_jobs;
+  ++in_flight_;
+  if (in_flight_ == slots_.size()) write_oldest();
+  Block& next = reading();
+  carry_tail(block, next);
+}
+
+// The unfinished line at the end of `from` becomes the beginning of `to`, which may be
+// `from` itself.
+void BlockRun::carry_tail(Block& from, Block& to) {
+  const std::size_t tail = from.length - from.lines;
+  char* const source = from.text.get() + from.lines;
+  begin_block(to);
+  std::memmove(to.text.get(), source, tail);
+  to.length = tail;
+}
+
+// Translates `block` on this thread, from the state the block before it ended in, and
+// writes it; nothing is in flight. Ends the run where the block does; otherwise the block
+// begins anew with its unfinished line.
+void BlockRun::translate_here(Block& block) {
+  Settings& settings = main_.settings();
+  settings = block.start;
+  settings.zw_active = zw_active_;
+  if (block.lines > 0) ++counts_.blocks;
+  main_.handle_lines(block.text.get(), block.lines);
+  zw_active_ = guess_ = settings.zw_active;
+  if (block.ending) throw *block.ending;
+  carry_tail(block, block);
+}
+
+// Waits for the oldest block in flight, translates it again if its guess was wrong, and
+// writes it.
+void BlockRun::write_oldest() {
+  Block& block = slot(first_);
+  jobs_pool_->wait_for(block);
+  first_ = (first_ + 1) % slots_.size();
+  --in_flight_;
+  if (block.start.zw_active != zw_active_) {
+    ++counts_.translated_again;
+    Settings& settings = main_.settings();
+    settings = block.start;
+    settings.zw_active = zw_active_;
+    main_.handle_lines(block.text.get(), block.lines);
+    zw_active_ = settings.zw_active;
+  } else {
+    if (block.error) std::rethrow_exception(block.error);
+    main_.out().append(block.output);
+    main_.err().append(block.errors);
+    if (block.failure) throw *block.failure;
+    zw_active_ = block.end_zw_active;
+  }
+  // The block being read starts as this one ended, unless an option line in a block
+  // between them set it.
+  if (last_set_by_option_ <= block.number + 1) guess_ = zw_active_;
+  if (block.ending) throw *block.ending;
+}
+
+}  // namespace
+
+unsigned available_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
+void run_in_blocks(Translator& main, InputSource& input, unsigned jobs, std::size_t block_size,
+                   BlockCounts* counts) {
+  BlockCounts ignored;
+  BlockRun run(main, input, jobs, block_size, counts != nullptr ? *counts : ignored);
+  run.run();
+}
+
+}  // namespace zwvx

@@ -1,0 +1,53 @@
+// A run on several jobs: the input cut into blocks of whole lines, each translated by a job
+// of its own while the next are read, and the outputs written in input order, byte for byte
+// what the serial run writes.
+//
+// What a line's translation depends on besides its bytes is the settings as they stand
+// before it (translator.hpp). A first pass over each block, cheap and in input order, counts
+// its lines and applies its option lines, and so knows every block's settings but one:
+// `zw_active`, which the marks inside translated lines switch too. That one is guessed: a
+// block starts as the block before it started, or as the last option line set it, or as the
+// last block written ended. Text whose marks pair up within a line or a block always guesses
+// right. A block whose guess turns out wrong when its turn to be written comes is translated
+// again, on the writing thread, from the state the block before it really ended in, so that
+// a wrong guess costs time and never a byte.
+//
+// The jobs start only when more input is ready than one block. Before every read that could
+// wait, the lines read so far are translated and written, as the serial run does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/line_reader.hpp"
+#include "driver/translator.hpp"
+
+namespace zwvx {
+
+// The bytes of whole lines a block holds at least, unless the input ends or would wait
+// first: large enough that a block's hand-over costs nothing beside its translation, small
+// enough that the blocks in flight stay within a few MiB per job.
+inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+// The most jobs that an automatic choice takes, and that may be asked for.
+inline constexpr unsigned kMostAutomaticJobs = 8;
+inline constexpr unsigned kMostJobs = 256;
+
+// The processors this process may run on (at least 1).
+unsigned available_processors();
+
+// What a run on several jobs did, for the benchmarks.
+struct BlockCounts {
+  std::uint64_t blocks = 0;            // cut from the input
+  std::uint64_t by_jobs = 0;           // of them, handed to the jobs
+  std::uint64_t translated_again = 0;  // of those, whose guess of `zw_active` was wrong
+};
+
+// Runs the rest of the input through `main` and `jobs` more translators (jobs >= 2): every
+// line, with the settings `main` holds now; ends with `main` holding the settings after the
+// last line, as a serial run over the same lines would (its line number counting the lines
+// read). Throws ProgramExit where the serial run would end, after writing what it would have
+// written by then.
+void run_in_blocks(Translator& main, InputSource& input, unsigned jobs, std::size_t block_size,
+                   BlockCounts* counts = nullptr);
+
+}  // namespace zwvx

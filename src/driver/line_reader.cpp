@@ -1,0 +1,76 @@
+#include "driver/line_reader.hpp"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace zwvx {
+namespace {
+
+constexpr std::size_t kReadSize = 64 * 1024;
+// Room for an unfinished line carried over, a whole read, and the NUL after a last line.
+constexpr std::size_t kLineBufferSize = kMaxLineLength + 1 + kReadSize + 1;
+
+}  // namespace
+
+std::size_t StringSource::read(char* buffer, std::size_t size) {
+  std::size_t n = std::min(size, text_.size());
+  if (!chunks_.empty()) {
+    n = std::min(n, std::max<std::size_t>(1, chunks_[next_chunk_]));
+    next_chunk_ = (next_chunk_ + 1) % chunks_.size();
+  }
+  std::memcpy(buffer, text_.data(), n);
+  text_.remove_prefix(n);
+  return n;
+}
+
+ProgramExit line_too_long(std::int64_t line_number) {
+  char message[64];
+  std::snprintf(message, sizeof message, "line #%" PRId64 " too long\n", line_number);
+  return ProgramExit{1, message};
+}
+
+LineReader::LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err)
+    : input_(input), out_(out), err_(err), data_(new char[kLineBufferSize]) {}
+
+void LineReader::fill() {
+  if (begin_ > 0) {
+    std::memmove(data_.get(), data_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  // Whatever is pending reaches its reader before the filter waits for more input.
+  out_.flush();
+  err_.flush();
+  const std::size_t n = input_.read(data_.get() + end_, kLineBufferSize - 1 - end_);
+  if (n == 0) at_end_ = true;
+  end_ += n;
+}
+
+bool LineReader::next_line(char*& line, std::size_t& length, std::int64_t line_number) {
+  for (;;) {
+    char* const start = data_.get() + begin_;
+    const std::size_t available = end_ - begin_;
+    const std::size_t window = std::min(available, kMaxLineLength);
+    if (auto* feed = static_cast<char*>(std::memchr(start, '\n', window))) {
+      *feed = '\0';
+      line = start;
+      length = static_cast<std::size_t>(feed - start);
+      begin_ += length + 1;
+      return true;
+    }
+    if (exceeds_line(available)) throw line_too_long(line_number);
+    if (at_end_) {
+      if (available == 0) return false;
+      start[available] = '\0';
+      line = start;
+      length = available;
+      begin_ = end_;
+      return true;
+    }
+    fill();
+  }
+}
+
+}  // namespace zwvx

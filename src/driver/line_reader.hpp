@@ -1,0 +1,73 @@
+// The input of a run: where its bytes come from, and how they are cut into lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "common/limits.hpp"
+#include "common/output_buffer.hpp"
+#include "common/program_exit.hpp"
+
+namespace zwvx {
+
+// Where the text comes from. `read` returns the number of bytes placed in `buffer`, 0 at the
+// end of input, and throws ProgramExit when the read fails.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // Whether a read would return at once, with bytes or with the end of input, rather than
+  // wait for a writer. A run on several jobs reads ahead only while it would.
+  virtual bool ready() { return true; }
+};
+
+// Serves a string, in reads of at most the given sizes (taken in turn), or whole.
+class StringSource final : public InputSource {
+ public:
+  explicit StringSource(std::string_view text, std::span<const std::size_t> chunks = {})
+      : text_(text), chunks_(chunks) {}
+  std::size_t read(char* buffer, std::size_t size) override;
+
+ private:
+  std::string_view text_;
+  std::span<const std::size_t> chunks_;
+  std::size_t next_chunk_ = 0;
+};
+
+// The end of a run at a line longer than a line may be.
+ProgramExit line_too_long(std::int64_t line_number);
+
+// Whether `available` bytes of input that begin a line, with no line feed among the first
+// kMaxLineLength, are more than a line may be: a line feed can end an accepted line only
+// within its first 7998 bytes.
+constexpr bool exceeds_line(std::size_t available) {
+  return available > kMaxLineLength;
+}
+
+// Cuts the input into lines: at most 7997 bytes and a line feed, or 7998 bytes on a last
+// line without one; a longer line ends the run. Every byte, NUL included, belongs to its
+// line. A line is handed out without its line feed and followed by a NUL in the buffer.
+class LineReader {
+ public:
+  LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err);
+
+  // The next line, or false at the end of input. `line_number` is the line's number for the
+  // message when it is too long.
+  bool next_line(char*& line, std::size_t& length, std::int64_t line_number);
+
+ private:
+  void fill();
+
+  InputSource& input_;
+  OutputBuffer& out_;
+  OutputBuffer& err_;
+  std::unique_ptr<char[]> data_;
+  std::size_t begin_ = 0;  // the unread bytes are data_[begin_, end_)
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+}  // namespace zwvx

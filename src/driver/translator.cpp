@@ -1,0 +1,60 @@
+#include "driver/translator.hpp"
+
+#include <cstring>
+
+#include "common/text.hpp"
+
+namespace zwvx {
+
+Translator::Translator(OutputSink& out, OutputSink& err, const DebugFlags& debug)
+    : out_(out),
+      err_(err),
+      debug_(debug),
+      options_(settings_, debug_, err_),
+      reader_(settings_, debug_, err_),
+      writer_(settings_, debug_, out_, err_),
+      scanner_(settings_, reader_, writer_) {}
+
+void Translator::handle_line(const char* line, std::size_t length) {
+  const char* p = skip_blanks(line);
+  if (p == nullptr || p[0] != '/' || p[1] != '/') {
+    scanner_.scan_line(line, length, settings_.translate != 0);
+    return;
+  }
+  // An option line takes effect first; its own option then decides its routing.
+  options_.parse_keyword(p + 2);
+  switch (settings_.pass_mode) {
+    case kPassSelective:
+      if (!is_consumed_option(p + 2)) scanner_.scan_line(line, length, false);
+      break;
+    case kPassAll:
+      scanner_.scan_line(line, length, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void Translator::handle_lines(char* text, std::size_t length) {
+  char* const end = text + length;
+  while (text < end) {
+    ++settings_.line_number;
+    auto* feed = static_cast<char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
+    if (feed == nullptr) {
+      *end = '\0';
+      handle_line(text, static_cast<std::size_t>(end - text));
+      return;
+    }
+    // The line feed comes back once the line is handled, or fails: the text may be
+    // handled again from other settings.
+    *feed = '\0';
+    struct Restore {
+      char* feed;
+      ~Restore() { *feed = '\n'; }
+    } restore{feed};
+    handle_line(text, static_cast<std::size_t>(feed - text));
+    text = feed + 1;
+  }
+}
+
+}  // namespace zwvx

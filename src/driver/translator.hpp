@@ -1,0 +1,60 @@
+// One translator: the settings of a run and the parts that read, scan and write its lines.
+//
+// The serial run has one; a run on several jobs has one per job, each with its own copy of
+// the settings and its own buffers, and nothing shared with the others but read-only tables.
+// Between two lines the writer holds nothing (every line ends its bracket and its output
+// line), so the settings are all that carries over from one line to the next: a translator
+// given the settings at any line goes on from there exactly as the serial run would.
+#pragma once
+
+#include <cstddef>
+
+#include "common/output_buffer.hpp"
+#include "options/option_parser.hpp"
+#include "options/settings.hpp"
+#include "reader/line_scanner.hpp"
+#include "reader/syllable_reader.hpp"
+#include "writer/output_writer.hpp"
+
+namespace zwvx {
+
+class Translator {
+ public:
+  Translator(OutputSink& out, OutputSink& err, const DebugFlags& debug = {});
+  Translator(const Translator&) = delete;
+  Translator& operator=(const Translator&) = delete;
+
+  // One line: `line` holds `length` bytes followed by a NUL. An option line takes effect
+  // and is routed by its own option; any other line is translated or copied.
+  void handle_line(const char* line, std::size_t length);
+
+  // The lines of `text`, each ending in a line feed but perhaps the last, numbered on from
+  // the settings' line number. The line feeds are NULs while their lines are handled, and
+  // `text[length]` must be writable: a last line without a line feed gets its NUL there.
+  void handle_lines(char* text, std::size_t length);
+
+  // A line of the run's own, copied as it stands (the echo of the command-line options).
+  void copy_line(const char* line, std::size_t length) { scanner_.scan_line(line, length, false); }
+
+  // The end of input.
+  void end_input() { scanner_.scan_line(nullptr, 0, false); }
+
+  Settings& settings() { return settings_; }
+  DebugFlags& debug() { return debug_; }
+  const DebugFlags& debug() const { return debug_; }
+  OptionParser& options() { return options_; }
+  OutputBuffer& out() { return out_; }
+  OutputBuffer& err() { return err_; }
+
+ private:
+  OutputBuffer out_;
+  OutputBuffer err_;
+  Settings settings_;
+  DebugFlags debug_;
+  OptionParser options_;
+  SyllableReader reader_;
+  OutputWriter writer_;
+  LineScanner scanner_;
+};
+
+}  // namespace zwvx
