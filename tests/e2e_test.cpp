@@ -176,15 +176,46 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-// The test's listed name shows the title only; a failure tells the case's line.
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
+// A case runs three ways, which must all give its output: as it stands (on the automatic
+// number of jobs), on one job, and on three jobs with blocks of a line or a few, so that
+// every case crosses the blocks' boundaries.
+struct Way {
+  const char* suffix;
+  std::vector<std::string> options;  // before the case's own
+};
+
+const std::vector<Way>& ways() {
+  static const std::vector<Way> kWays{
+      {"", {}},
+      {"_serial", {"--jobs=1"}},
+      {"_blocks", {"--jobs=3", "--block-size=1"}},
+      {"_blocks_of_a_few_lines", {"--jobs=2", "--block-size=24"}},
+  };
+  return kWays;
 }
 
-class EndToEnd : public ::testing::TestWithParam<Case> {};
+struct Run {
+  Case c;
+  Way way;
+};
+
+// The test's listed name shows the title only; a failure tells the case's line.
+void PrintTo(const Run& run, std::ostream* os) {
+  *os << run.c.name << run.way.suffix;
+}
+
+std::vector<Run> load_runs() {
+  std::vector<Run> runs;
+  for (const Case& c : load_cases()) {
+    for (const Way& way : ways()) runs.push_back({c, way});
+  }
+  return runs;
+}
+
+class EndToEnd : public ::testing::TestWithParam<Run> {};
 
 TEST_P(EndToEnd, Case) {
-  const Case& c = GetParam();
+  const Case& c = GetParam().c;
   char dir_template[] = "/tmp/zwvx-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   const std::string dir = dir_template;
@@ -201,6 +232,8 @@ TEST_P(EndToEnd, Case) {
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   std::vector<char*> argv{const_cast<char*>(ZWVX_BINARY)};
+  for (const std::string& arg : GetParam().way.options)
+    argv.push_back(const_cast<char*>(arg.c_str()));
   for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
@@ -208,10 +241,14 @@ TEST_P(EndToEnd, Case) {
   posix_spawn_file_actions_destroy(&actions);
   int wait_status = 0;
   ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(wait_status)) << "cases.txt:" << c.line << " " << c.name;
-  EXPECT_EQ(WEXITSTATUS(wait_status), c.status) << "cases.txt:" << c.line << " " << c.name;
-  EXPECT_EQ(read_file(out_path), c.output) << "cases.txt:" << c.line << " " << c.name;
-  EXPECT_EQ(read_file(err_path), c.errors) << "cases.txt:" << c.line << " " << c.name;
+  ASSERT_TRUE(WIFEXITED(wait_status))
+      << "cases.txt:" << c.line << " " << c.name << GetParam().way.suffix;
+  EXPECT_EQ(WEXITSTATUS(wait_status), c.status)
+      << "cases.txt:" << c.line << " " << c.name << GetParam().way.suffix;
+  EXPECT_EQ(read_file(out_path), c.output)
+      << "cases.txt:" << c.line << " " << c.name << GetParam().way.suffix;
+  EXPECT_EQ(read_file(err_path), c.errors)
+      << "cases.txt:" << c.line << " " << c.name << GetParam().way.suffix;
   std::remove(in_path.c_str());
   std::remove(out_path.c_str());
   std::remove(err_path.c_str());
@@ -219,10 +256,10 @@ TEST_P(EndToEnd, Case) {
 }
 
 // A case's test is named by its title alone, so that adding a case renames no other.
-std::string test_name(const ::testing::TestParamInfo<Case>& info) {
-  return identifier(info.param.name);
+std::string test_name(const ::testing::TestParamInfo<Run>& info) {
+  return identifier(info.param.c.name) + info.param.way.suffix;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(load_cases()), test_name);
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(load_runs()), test_name);
 
 }  // namespace

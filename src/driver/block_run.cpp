@@ -82,6 +82,10 @@ class Jobs {
     std::unique_lock lock(mutex_);
     block_done_.wait(lock, [&] { return block.done; });
   }
+  bool done(const Block& block) {
+    std::lock_guard lock(mutex_);
+    return block.done;
+  }
 
  private:
   void work() {
@@ -184,6 +188,11 @@ class BlockRun {
   void write_all() {
     while (in_flight_ > 0) write_oldest();
   }
+  bool await_input();
+  void flush() {
+    main_.out().flush();
+    main_.err().flush();
+  }
   void carry_tail(Block& from, Block& to);
 
   Translator& main_;
@@ -240,20 +249,30 @@ void BlockRun::run() {
     // More bytes are needed. Before the filter waits for them, every line read so far is
     // translated and its output written.
     if (!input_.ready()) {
-      end_scan(block);
-      write_all();
-      if (block.lines > 0) translate_here(block);
-      main_.out().flush();
-      main_.err().flush();
+      if (jobs_pool_) {
+        // The jobs go on with the lines read while the input is awaited.
+        if (block.lines > 0) {
+          block.start.zw_active = guess_;
+          end_scan(block);
+          hand_over(block);
+        }
+        if (!await_input()) flush();
+      } else {
+        end_scan(block);
+        write_all();
+        if (block.lines > 0) translate_here(block);
+        flush();
+      }
     }
+    Block& target = reading();
     try {
       const std::size_t n =
-          input_.read(block.text.get() + block.length, capacity_ - 1 - block.length);
+          input_.read(target.text.get() + target.length, capacity_ - 1 - target.length);
       at_end = n == 0;
-      block.length += n;
+      target.length += n;
     } catch (const ProgramExit& exit) {
       // What was read in whole lines is translated; the unfinished line is lost.
-      block.ending = exit;
+      target.ending = exit;
       stopped_ = true;
     }
   }
@@ -362,6 +381,18 @@ void BlockRun::translate_here(Block& block) {
   zw_active_ = guess_ = settings.zw_active;
   if (block.ending) throw *block.ending;
   carry_tail(block, block);
+}
+
+// Writes the blocks in flight as they are done, until the input is ready (true) or all are
+// written and it is still not (false).
+bool BlockRun::await_input() {
+  // The input is watched first: a writer that waits for room in a pipe waits on this.
+  constexpr int kBlockCheck = 100;  // microseconds
+  while (in_flight_ > 0) {
+    if (input_.await_ready(kBlockCheck)) return true;
+    if (jobs_pool_->done(slot(first_))) write_oldest();
+  }
+  return input_.ready();
 }
 
 // Waits for the oldest block in flight, translates it again if its guess was wrong, and

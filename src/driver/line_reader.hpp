@@ -22,6 +22,11 @@ class InputSource {
   // Whether a read would return at once, with bytes or with the end of input, rather than
   // wait for a writer. A run on several jobs reads ahead only while it would.
   virtual bool ready() { return true; }
+  // Waits at most `microseconds` for the input to become ready; returns whether it is.
+  virtual bool await_ready(int microseconds) {
+    (void)microseconds;
+    return ready();
+  }
 };
 
 // Serves a string, in reads of at most the given sizes (taken in turn), or whole.

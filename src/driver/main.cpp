@@ -6,6 +6,7 @@
 // default action so that a reader that stops early ends the filter quietly. A descriptor
 // that another process has made non-blocking is waited on until it is ready, as a blocking
 // one would be: that is no error of the user's.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,8 @@ bool waited_until_ready(int fd, short events) {
 
 class FdSource final : public zwvx::InputSource {
  public:
+  static constexpr int kPipeSize = 1 << 20;
+
   explicit FdSource(int fd) : fd_(fd) {
     struct stat status {};
     // A file on a disk never makes a reader wait for a writer.
@@ -55,11 +58,14 @@ class FdSource final : public zwvx::InputSource {
 
   // Whether bytes or the end of input wait to be read now; a failed poll says no, and the
   // read that follows reports the failure, if it lasts.
-  bool ready() override {
+  bool ready() override { return await_ready(0); }
+
+  bool await_ready(int microseconds) override {
     if (always_ready_) return true;
     pollfd ready{fd_, POLLIN, 0};
+    const timespec wait{0, static_cast<long>(microseconds) * 1000};
     for (;;) {
-      const int n = ::poll(&ready, 1, 0);
+      const int n = ::ppoll(&ready, 1, &wait, nullptr);
       if (n >= 0) return n > 0;
       if (errno != EINTR) return false;
     }
