@@ -6,7 +6,8 @@
 // whether the text is read whole or in small pieces. The routes that must agree are
 // compared too: the unit trace (-debug2) turns the writer's direct ways off, and the
 // syllable trace (-debug5) the forward reading of words; with either, standard output and
-// the status are those of the plain run. Inputs may cross the 64 KiB reads of the filter.
+// the status are those of the plain run. A run on several jobs with small blocks gives the
+// serial run's output, messages and status. Inputs may cross the 64 KiB reads of the filter.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,10 +28,10 @@ struct Outcome {
 };
 
 Outcome run(const std::vector<std::string>& options, std::string_view text,
-            std::span<const std::size_t> chunks, const char* extra = nullptr) {
+            std::span<const std::size_t> chunks, std::vector<const char*> extra = {}) {
   std::vector<const char*> argv{"zwvx"};
   for (const std::string& option : options) argv.push_back(option.c_str());
-  if (extra != nullptr) argv.push_back(extra);
+  argv.insert(argv.end(), extra.begin(), extra.end());
   zwvx::StringSource source(text, chunks);
   zwvx::StringSink out;
   zwvx::StringSink err;
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  const Outcome whole = run(options, text, {});
+  const Outcome whole = run(options, text, {}, {"--jobs=1"});
   if (whole.status != 0 && whole.status != 1) std::abort();
 
   // Read sizes taken from the text itself, so that a crash replays exactly.
@@ -74,10 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The traced routes. The syllable trace grows with every reading of a long line: it is
   // compared on shorter texts only.
-  const Outcome units = run(options, text, {}, "-debug2");
+  // On several jobs, with blocks of a line or a few, every line crosses a boundary.
+  const std::string block_size =
+      "--block-size=" + std::to_string(1 + (size > 8 ? data[8] % 40 : 0));
+  const Outcome blocks = run(options, text, chunks, {"--jobs=3", block_size.c_str()});
+  if (blocks.out != whole.out || blocks.err != whole.err || blocks.status != whole.status) {
+    std::abort();
+  }
+
+  const Outcome units = run(options, text, {}, {"-debug2"});
   if (units.out != whole.out || units.status != whole.status) std::abort();
   if (text.size() <= 16 * 1024) {
-    const Outcome syllables = run(options, text, chunks, "-debug5");
+    const Outcome syllables = run(options, text, chunks, {"-debug5"});
     if (syllables.out != whole.out || syllables.status != whole.status) std::abort();
   }
   return 0;

@@ -1,0 +1,157 @@
+// A run on several jobs against the serial run: random texts whose passages, option lines
+// and endings fall anywhere among small blocks, read in random pieces from an input that is
+// not always ready, give the same bytes, messages and status.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "driver/filter.hpp"
+#include "test_support.hpp"
+
+namespace zwvx {
+namespace {
+
+// Serves a string in the given pieces, and is ready for a read only now and then, as a pipe
+// whose writer is slower than the filter.
+class HesitantSource final : public InputSource {
+ public:
+  HesitantSource(std::string_view text, std::span<const std::size_t> chunks, unsigned seed)
+      : source_(text, chunks), random_(seed) {}
+  std::size_t read(char* buffer, std::size_t size) override { return source_.read(buffer, size); }
+  bool ready() override { return random_() % 3 != 0; }
+
+ private:
+  StringSource source_;
+  std::mt19937 random_;
+};
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status;
+  BlockCounts counts;
+};
+
+Result run(std::vector<const char*> args, InputSource& input) {
+  args.insert(args.begin(), "zwvx");
+  StringSink out;
+  StringSink err;
+  Filter filter(out, err);
+  // As run_filter ends a run: the output so far, then the message.
+  int status = 0;
+  std::string message;
+  try {
+    filter.run(static_cast<int>(args.size()), args.data(), input);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+    message = exit.text;
+  }
+  filter.out().flush();
+  filter.err().append(message);
+  filter.err().flush();
+  return {out.text(), err.text(), status, filter.block_counts()};
+}
+
+// Lines of ZW text with marks that open a passage on one line and close it lines later,
+// option lines of every kind that carries over, NULs and double-byte characters, and rarely
+// a line too long or a fatal option line.
+std::string random_text(std::mt19937& random) {
+  static const char* const kPieces[] = {"hangug",  "mal", " ",         "dosi-ida", "[", "]",
+                                        "KBS",     "*k",  "<ks:b0a1>", "\x81[",    "x", "q",
+                                        "han.guk", "\0",  "\t",        "Seoul",    "{", "}"};
+  static const char* const kOptionLines[] = {"//outzw",   "//inzw",    "//delim .", "//delim",
+                                             "//zwoff x", "//zwon q",  "//zwon=",   "//zwoff",
+                                             "//zwon ]",  "//zwoff [", "//capoff",  "//capon",
+                                             "//notra",   "//trans",   "//optthru", "//optrm",
+                                             "//optdft",  "//seox",    "//nath k",  "//foo"};
+  std::string text;
+  const int lines = 1 + static_cast<int>(random() % 60);
+  for (int line = 0; line < lines; ++line) {
+    const auto kind = random() % 100;
+    if (kind < 20) {
+      text += kOptionLines[random() % std::size(kOptionLines)];
+    } else if (kind == 20) {
+      text += "//zwon " + std::string(25, 'z');  // fatal
+    } else if (kind == 21 && random() % 4 == 0) {
+      text += std::string(8000, 'a');  // too long
+    } else {
+      const int pieces = static_cast<int>(random() % 12);
+      for (int i = 0; i < pieces; ++i) {
+        const std::string piece = kPieces[random() % std::size(kPieces)];
+        text += piece.empty() ? std::string(1, '\0') : piece;
+      }
+    }
+    if (line + 1 < lines || random() % 2) text += '\n';
+  }
+  return text;
+}
+
+TEST(BlockRun, RandomTextsGiveTheSerialRunsBytes) {
+  std::mt19937 random(11);
+  const char* const option_sets[][2] = {{"-capon", "-inzw"},
+                                        {"-zwon=", "-zwoff="},
+                                        {"-zwon=q", "-zwoff=x"},
+                                        {"-outzw", "-delim=x"},
+                                        {"-optthru", "-an"}};
+  std::uint64_t translated_again = 0;
+  std::uint64_t by_jobs = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::string text = random_text(random);
+    const auto& options = option_sets[round % std::size(option_sets)];
+    std::vector<std::size_t> chunks(16);
+    for (auto& size : chunks) size = 1 + random() % 200;
+
+    StringSource whole(text);
+    const Result serial = run({options[0], options[1], "--jobs=1"}, whole);
+    const std::string block_size = "--block-size=" + std::to_string(1 + random() % 64);
+    HesitantSource pieces(text, chunks, static_cast<unsigned>(round));
+    const Result blocks = run({options[0], options[1], "--jobs=3", block_size.c_str()}, pieces);
+    ASSERT_EQ(blocks.out, serial.out) << "round " << round << ": " << testing::printable(text);
+    ASSERT_EQ(blocks.err, serial.err) << "round " << round;
+    ASSERT_EQ(blocks.status, serial.status) << "round " << round;
+    translated_again += blocks.counts.translated_again;
+    by_jobs += blocks.counts.by_jobs;
+  }
+  // The texts reach the jobs and the wrong guesses both.
+  EXPECT_GT(by_jobs, 1000u);
+  EXPECT_GT(translated_again, 10u);
+}
+
+// Marks that pair up within lines never make a block be translated twice; a passage open
+// across blocks costs at most the blocks in flight when it opens and when it closes.
+TEST(BlockRun, GuessesOfTheZwStateAreRightWhereMarksPairUp) {
+  std::string paired;
+  for (int i = 0; i < 2000; ++i) paired += "hangug [mal] dosi-ida [english] han\n";
+  StringSource paired_source(paired);
+  const Result balanced = run({"--jobs=4", "--block-size=512"}, paired_source);
+  EXPECT_GT(balanced.counts.by_jobs, 100u);
+  EXPECT_EQ(balanced.counts.translated_again, 0u);
+
+  std::string open = "hangug [mal\n";
+  for (int i = 0; i < 2000; ++i) open += "dosi ida english\n";
+  open += "han] guk\n";
+  for (int i = 0; i < 2000; ++i) open += "hangug mal\n";
+  StringSource open_source(open);
+  const Result passage = run({"--jobs=4", "--block-size=512"}, open_source);
+  EXPECT_GT(passage.counts.by_jobs, 100u);
+  EXPECT_LE(passage.counts.translated_again, 2 * (2 * 4 + 1u));
+  StringSource serial_source(open);
+  EXPECT_EQ(passage.out, run({"--jobs=1"}, serial_source).out);
+}
+
+TEST(BlockRun, BadValuesOfTheLongOptions) {
+  for (const char* option : {"--jobs=", "--jobs=x", "--jobs=-1", "--jobs=257", "--jobs=2x",
+                             "--block-size=", "--block-size=99999999999999999999"}) {
+    StringSource input("han\n");
+    const Result result = run({option}, input);
+    EXPECT_EQ(result.status, 1) << option;
+    EXPECT_EQ(result.err.rfind(std::string("zwvx: ") + option + ": ", 0), 0u) << result.err;
+    EXPECT_EQ(result.out, "") << option;
+  }
+}
+
+}  // namespace
+}  // namespace zwvx
