@@ -42,9 +42,14 @@ class FdSource final : public zwvx::InputSource {
 
   explicit FdSource(int fd) : fd_(fd) {
     struct stat status {};
+    const bool known = ::fstat(fd, &status) == 0;
     // A file on a disk never makes a reader wait for a writer.
-    always_ready_ =
-        ::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+    always_ready_ = known && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+    // A pipe of more than the default 64 KiB lets the writer run ahead while blocks are
+    // translated, rather than wait at every read; where the system refuses, it stays.
+    if (known && S_ISFIFO(status.st_mode) && ::fcntl(fd, F_GETPIPE_SZ) < kPipeSize) {
+      (void)::fcntl(fd, F_SETPIPE_SZ, kPipeSize);
+    }
   }
 
   std::size_t read(char* buffer, std::size_t size) override {
