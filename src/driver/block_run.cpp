@@ -91,7 +91,7 @@ class Jobs {
   void work() {
     BlockSink out;
     BlockSink err;
-    auto translator = std::make_unique<Translator>(out, err, debug_);
+    std::unique_ptr<Translator> translator;
     for (;;) {
       Block* block = nullptr;
       {
@@ -102,7 +102,7 @@ class Jobs {
         first_ = (first_ + 1) % queue_.size();
         --queued_;
       }
-      translate(*translator, out, err, *block);
+      translate(translator, out, err, *block);
       {
         std::lock_guard lock(mutex_);
         block->done = true;
@@ -120,26 +120,31 @@ class Jobs {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  static void translate(Translator& translator, BlockSink& out, BlockSink& err, Block& block) {
+  // Translates the block with the job's translator, made anew where there is none or the
+  // last block failed other than by ending the run, which may have left it within a line.
+  void translate(std::unique_ptr<Translator>& translator, BlockSink& out, BlockSink& err,
+                 Block& block) const {
     block.output.clear();
     block.errors.clear();
     block.failure.reset();
     block.error = nullptr;
     out.target = &block.output;
     err.target = &block.errors;
-    translator.settings() = block.start;
     try {
+      if (!translator) translator = std::make_unique<Translator>(out, err, debug_);
+      translator->settings() = block.start;
       try {
-        translator.handle_lines(block.text.get(), block.lines);
+        translator->handle_lines(block.text.get(), block.lines);
       } catch (const ProgramExit& exit) {
         block.failure = exit;
       }
-      translator.out().flush();
-      translator.err().flush();
+      translator->out().flush();
+      translator->err().flush();
+      block.end_zw_active = translator->settings().zw_active;
     } catch (...) {
       block.error = std::current_exception();
+      translator.reset();
     }
-    block.end_zw_active = translator.settings().zw_active;
   }
 
   std::mutex mutex_;
