@@ -3,6 +3,8 @@
 // not always ready, give the same bytes, messages and status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <span>
 #include <string>
@@ -26,6 +28,22 @@ class HesitantSource final : public InputSource {
  private:
   StringSource source_;
   std::mt19937 random_;
+};
+
+// Serves a string in pieces, then fails, as a disk that fails in the middle of a file.
+class FailingSource final : public InputSource {
+ public:
+  explicit FailingSource(std::string_view text) : text_(text) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (text_.empty()) throw ProgramExit{1, "zwvx: read error: Input/output error\n"};
+    const std::size_t n = std::min<std::size_t>({size, text_.size(), 1000});
+    std::memcpy(buffer, text_.data(), n);
+    text_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view text_;
 };
 
 struct Result {
@@ -140,6 +158,26 @@ TEST(BlockRun, GuessesOfTheZwStateAreRightWhereMarksPairUp) {
   EXPECT_LE(passage.counts.translated_again, 2 * (2 * 4 + 1u));
   StringSource serial_source(open);
   EXPECT_EQ(passage.out, run({"--jobs=1"}, serial_source).out);
+}
+
+// A read that fails after many blocks: every whole line read before it is written, the
+// unfinished one is not, and the message and status are the serial run's.
+TEST(BlockRun, AReadErrorInALaterBlock) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "hangug mal [dosi] " + std::to_string(i) + "\n";
+  text += "an unfinished line";
+  FailingSource serial_source(text);
+  const Result serial = run({"--jobs=1"}, serial_source);
+  FailingSource blocks_source(text);
+  const Result blocks = run({"--jobs=4", "--block-size=300"}, blocks_source);
+  EXPECT_EQ(serial.status, 1);
+  EXPECT_EQ(serial.err, "zwvx: read error: Input/output error\n");
+  EXPECT_NE(serial.out.find("[han-guk] [mal] dosi 2999\n"), std::string::npos);
+  EXPECT_EQ(serial.out.find("unfinished"), std::string::npos);
+  EXPECT_GT(blocks.counts.by_jobs, 10u);
+  EXPECT_EQ(blocks.out, serial.out);
+  EXPECT_EQ(blocks.err, serial.err);
+  EXPECT_EQ(blocks.status, serial.status);
 }
 
 TEST(BlockRun, BadValuesOfTheLongOptions) {
