@@ -226,7 +226,7 @@ TEST(PutReading, WritesWhatTheSpellingGives) {
         const std::string expected =
             index >= 0 ? "[" + std::string(vx_spelling(index)) : "[" + spelling + "]";
         char buffer[64];
-        OutputWriter::Cursor cursor{buffer, 0, OutputWriter::kOpen};
+        OutputWriter::Cursor cursor{buffer, 0, OutputWriter::kOpen, 72};
         OutputWriter::put_reading(cursor, initial, vowel, final);
         ASSERT_EQ(std::string(buffer, cursor.out), expected) << spelling;
         ASSERT_EQ(cursor.column, expected.size()) << spelling;

@@ -22,8 +22,16 @@ constexpr const char kLongOptions[] =
     "  --jobs=N        translate on N threads (0 or none: one per processor, at most 8);\n"
     "                  the output is the same byte for byte\n"
     "  --block-size=N  bytes of whole lines a thread takes at once (default 262144)\n"
+    "  --utf8          the input is UTF-8: a character of 2 to 4 bytes is one unit, and\n"
+    "                  counts the columns it takes on a terminal\n"
+    "  --hangul        --utf8, and Hangul syllables in ZW text are translated as their\n"
+    "                  ZW spellings would be (\"\xed\x95\x9c\xea\xb5\xad\" gives [han-guk])\n"
+    "  --width=N       break output lines before N columns (default 72; 0: never)\n"
     "  --help          this text, on standard output\n"
     "  --version       the version, on standard output\n";
+
+// The widest line asked for that is taken as it is: far more than a line's units take.
+constexpr std::size_t kWidestLine = 1000000000;
 
 // The number of a long option "--name=N", from 0 to `most`.
 std::size_t long_option_number(const char* argument, std::size_t name_length, std::size_t most) {
@@ -114,6 +122,28 @@ bool Filter::read_long_option(const char* argument) {
   if (std::strncmp(argument, kBlockSize.data(), kBlockSize.size()) == 0) {
     block_size_ = long_option_number(argument, kBlockSize.size(), std::size_t{1} << 30);
     if (block_size_ == 0) block_size_ = kDefaultBlockSize;
+    return true;
+  }
+  Settings& settings = translator_.settings();
+  if (std::strcmp(argument, "--utf8") == 0) {
+    settings.utf8 = 1;
+    return true;
+  }
+  if (std::strcmp(argument, "--hangul") == 0) {
+    settings.utf8 = 1;
+    settings.hangul = 1;
+    return true;
+  }
+  constexpr std::string_view kWidth = "--width=";
+  if (std::strncmp(argument, kWidth.data(), kWidth.size()) == 0) {
+    const std::size_t width = long_option_number(argument, kWidth.size(), kWidestLine);
+    const std::size_t narrowest = narrowest_width();
+    if (width != 0 && width < narrowest) {
+      fatal(1,
+            "zwvx: %s: a line must hold the widest unit, of %zu columns: give 0 or %zu or more\n",
+            argument, narrowest, narrowest);
+    }
+    settings.line_width = static_cast<std::uint32_t>(width);
     return true;
   }
   return false;

@@ -6,6 +6,7 @@
 // its code by one load.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -137,6 +138,9 @@ class Reading {
   }
   // The canonical reading of a syllable of the 2350, taking its ZW spelling's length.
   static constexpr Reading of_syllable(std::int16_t index);
+  // The reading of a syllable by its jamo (any of the 11172 Unicode precomposes), taking
+  // `consumed` bytes.
+  static constexpr Reading of_jamo(JamoParts parts, int consumed);
 
   constexpr std::uint32_t bits() const { return bits_; }
   constexpr bool is_syllable() const { return vowel() != 0; }
@@ -173,16 +177,43 @@ class Reading {
   std::uint32_t bits_ = kUnknown;
 };
 
-constexpr Reading Reading::of_syllable(std::int16_t index) {
-  const JamoParts parts = jamo_parts(index);
+constexpr Reading Reading::of_jamo(JamoParts parts, int consumed) {
   const JamoSpelling& initial = kInitials[parts.initial];
   const JamoSpelling& vowel = kVowels[parts.vowel];
   const JamoSpelling& final = kFinals[parts.final];
   const std::uint32_t initial_code = initial.row == 0 ? 0 : code_of(initial.table, initial.row - 1);
   const std::uint32_t final_code = final.row == 0 ? 0 : code_of(final.table, final.row - 1);
   const std::uint32_t vowel_code = code_of(vowel.table, vowel.row - 1);
-  const Reading reading = of(0, initial_code, vowel_code, final_code);
-  return of(static_cast<int>(reading.spelling_length()), initial_code, vowel_code, final_code);
+  return of(consumed, initial_code, vowel_code, final_code);
+}
+
+constexpr Reading Reading::of_syllable(std::int16_t index) {
+  const JamoParts parts = jamo_parts(index);
+  return of_jamo(parts, static_cast<int>(of_jamo(parts, 0).spelling_length()));
+}
+
+// The longest canonical spelling of a syllable, archaic parts included.
+constexpr std::size_t longest_spelling() {
+  std::size_t initial = 0;
+  std::size_t vowel = 0;
+  std::size_t final = 0;
+  for (std::uint32_t code = 0; code < 256; ++code) {
+    const auto in = [code](JamoTableId first, JamoTableId second) {
+      return (code >= code_base(first) && code < code_base(first) + 32) ||
+             (code >= code_base(second) && code < code_base(second) + 32);
+    };
+    if (in(JamoTableId::kInitial, JamoTableId::kArchaicInitial)) {
+      initial = std::max<std::size_t>(initial, initial_length(code));
+    }
+    if (in(JamoTableId::kVowel, JamoTableId::kArchaicVowel)) {
+      vowel = std::max<std::size_t>(vowel, later_length(code));
+    }
+    if (in(JamoTableId::kFinal, JamoTableId::kDoubleFinal) ||
+        in(JamoTableId::kArchaicFinal, JamoTableId::kArchaicFinal)) {
+      final = std::max<std::size_t>(final, later_length(code));
+    }
+  }
+  return initial + vowel + final;
 }
 
 }  // namespace zwvx

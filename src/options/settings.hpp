@@ -64,6 +64,10 @@ struct Settings {
   std::uint8_t dump_flag = 0;  // recorded only
   std::uint8_t quiet = 0;      // no auto-set warnings from the consistency check
   std::uint8_t output_enabled = 1;
+  // This program's own long options, on the command line only.
+  std::uint8_t utf8 = 0;          // --utf8: the input is UTF-8
+  std::uint8_t hangul = 0;        // --hangul: Hangul syllables in ZW text are translated too
+  std::uint32_t line_width = 72;  // --width: the columns of an output line; 0 no breaks
 };
 
 // Set only by "debug" with a level on the command line; nothing clears them.

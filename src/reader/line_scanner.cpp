@@ -5,6 +5,7 @@
 
 #include "common/limits.hpp"
 #include "common/text.hpp"
+#include "common/utf8.hpp"
 #include "reader/nathsori_reader.hpp"
 
 namespace zwvx {
@@ -74,15 +75,18 @@ void LineScanner::update_byte_kinds() {
       byte(settings_.delimiter) | byte(settings_.nath_prefix) << 8 |
       byte(settings_.zw_off_mark[0]) << 16 | byte(settings_.zw_on_mark[0]) << 24 |
       std::uint64_t{settings_.case_split != 0} << 32 |
-      std::uint64_t{settings_.archaic_letters != 0} << 33 | std::uint64_t{reader_.traces()} << 34;
+      std::uint64_t{settings_.archaic_letters != 0} << 33 | std::uint64_t{reader_.traces()} << 34 |
+      std::uint64_t{settings_.utf8 != 0} << 35;
   if (key == kinds_key_) return;
   kinds_key_ = key;
   const auto off_mark = static_cast<unsigned char>(settings_.zw_off_mark[0]);
   const auto on_mark = static_cast<unsigned char>(settings_.zw_on_mark[0]);
   for (int i = 0; i < 256; ++i) {
     const auto c = static_cast<unsigned char>(i);
-    // A double-byte character, a ks escape, a mark (an empty one begins everywhere).
-    const bool begins_any = is_lead_byte(c) || c == '<';
+    // A double-byte character (in UTF-8 text, a character of two bytes or more), a ks
+    // escape, a mark (an empty one begins everywhere).
+    const bool begins_character = settings_.utf8 != 0 ? c >= 0xC2 && c <= 0xF4 : is_lead_byte(c);
+    const bool begins_any = begins_character || c == '<';
     const bool begins_on = begins_any || on_mark == '\0' || c == on_mark;
     outside_kinds_[i] = begins_on ? kAnyUnit : kPlainByte;
     // Inside, also a nathsori, a word in capitals, and the letter-run end the delimiter
@@ -257,27 +261,38 @@ void LineScanner::know_marks() {
   marks_known_ = true;
 }
 
+bool LineScanner::mark_at(const char* p, const Mark& mark, std::size_t size) const {
+  if (size == 0) return p != switched_by_empty_mark_;
+  return *p == mark[0] && static_cast<std::size_t>(end_ - p) >= size &&
+         std::memcmp(p, mark.data(), size) == 0;
+}
+
 const char* LineScanner::scan_rules(const char* p) {
   if (!marks_known_) know_marks();
   const auto c = static_cast<unsigned char>(*p);
-  if (is_lead_byte(c)) {  // a double-byte character; its second byte is never examined
-    const std::size_t size = std::min<std::size_t>(2, end_ - p);
-    writer_.write_plain(p, size);
-    return p + size;
+  if (c >= 0x80) {
+    if (settings_.utf8 == 0) {
+      if (is_lead_byte(c)) {  // a double-byte character; its second byte is never examined
+        const std::size_t size = std::min<std::size_t>(2, end_ - p);
+        writer_.write_plain(p, size);
+        return p + size;
+      }
+    } else if (!(settings_.zw_active ? mark_at(p, settings_.zw_off_mark, off_length_)
+                                     : mark_at(p, settings_.zw_on_mark, on_length_))) {
+      // In UTF-8 text a mark, which may be a character of its own, comes before the
+      // character rule.
+      return scan_character(p);
+    }
   }
   if (c == '<' && is_ks_escape(p, end_)) {  // always nine bytes, whatever was read
     const std::size_t size = std::min<std::size_t>(9, end_ - p);
     writer_.write_plain(p, size);
     return p + size;
   }
-  const auto mark_at = [&](const Mark& mark, std::size_t size) {
-    if (size == 0) return p != switched_by_empty_mark_;
-    return *p == mark[0] && static_cast<std::size_t>(end_ - p) >= size &&
-           std::memcmp(p, mark.data(), size) == 0;
-  };
+  const auto mark_here = [&](const Mark& mark, std::size_t size) { return mark_at(p, mark, size); };
   if (!settings_.zw_active) {
     const std::size_t on_length = on_length_;
-    if (mark_at(settings_.zw_on_mark, on_length)) {
+    if (mark_here(settings_.zw_on_mark, on_length)) {
       if (on_length == 0) switched_by_empty_mark_ = p;
       settings_.zw_active = 1;
       return p + on_length;
@@ -286,7 +301,7 @@ const char* LineScanner::scan_rules(const char* p) {
     return p + 1;
   }
   const std::size_t off_length = off_length_;
-  if (mark_at(settings_.zw_off_mark, off_length)) {  // dropped from the output
+  if (mark_here(settings_.zw_off_mark, off_length)) {  // dropped from the output
     if (off_length == 0) switched_by_empty_mark_ = p;
     settings_.zw_active = 0;
     return p + off_length;
@@ -312,6 +327,19 @@ const char* LineScanner::scan_rules(const char* p) {
     }
   }
   return scan_word(p);
+}
+
+const char* LineScanner::scan_character(const char* p) {
+  const auto available = static_cast<std::size_t>(end_ - p);
+  if (settings_.hangul != 0 && settings_.zw_active != 0) {
+    if (const int combination = hangul_syllable_at(p, available); combination >= 0) {
+      writer_.write_reading(Reading::of_jamo(parts_of_combination(combination), 3));
+      return after_unit(p + 3, end_, settings_.delimiter);
+    }
+  }
+  const Utf8Character character = utf8_character(p, available);
+  writer_.write_character(p, character.length, character.columns);
+  return p + character.length;
 }
 
 const char* LineScanner::scan_checked_run(const char* p, std::size_t run) {

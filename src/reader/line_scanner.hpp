@@ -4,6 +4,10 @@
 // inside ZW text the ZW-off mark, the capitals check, a nathsori, a syllable, a run of
 // letters; outside ZW text the ZW-on mark; else a single character. One delimiter after a
 // recognized unit is consumed. Every translated line ends with the line-end unit.
+//
+// In UTF-8 text (--utf8) a character of two to four bytes takes the double-byte
+// character's place, after the mark of the ZW state, if one begins there; with --hangul a
+// Hangul syllable in ZW text is a syllable unit, as its ZW spelling would be.
 #pragma once
 
 #include <array>
@@ -67,6 +71,12 @@ class LineScanner {
   // between them: up to the first byte of another kind, or a word that does not read so,
   // of which nothing is written.
   [[gnu::noinline]] const char* write_words(const char* p, const ByteKinds& kinds);
+  // Whether the mark of `size` bytes begins at `p`; an empty one begins everywhere but where
+  // an empty mark last switched.
+  bool mark_at(const char* p, const Mark& mark, std::size_t size) const;
+  // The UTF-8 character at `p`, a byte above ASCII: a Hangul syllable in ZW text with
+  // --hangul, else one plain unit of its columns, or the byte alone where it begins none.
+  const char* scan_character(const char* p);
   // A syllable or the letter run at `p`, where the rules before them do not apply.
   const char* scan_word(const char* p);
   // The same at `p`, and again at every byte of kWord after the syllables it reads.

@@ -1,6 +1,8 @@
 #include "writer/lone_jamo_text.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace zwvx {
 namespace {
@@ -32,6 +34,15 @@ constexpr LoneJamoText kLoneJamoTexts[] = {
   {nullptr, nullptr},
 };
 // clang-format on
+
+constexpr bool longest_text_is_known() {
+  std::size_t longest = 0;
+  for (const LoneJamoText* entry = kLoneJamoTexts; entry->key != nullptr; ++entry) {
+    longest = std::max(longest, std::string_view(entry->text).size());
+  }
+  return longest == kLongestLoneJamoText;
+}
+static_assert(longest_text_is_known());
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "writer/output_writer.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <string_view>
@@ -54,7 +55,8 @@ OutputWriter::OutputWriter(const Settings& settings, const DebugFlags& debug, Ou
     : settings_(settings), debug_(debug), out_(out), trace_(trace) {}
 
 void OutputWriter::output_unit(const char* unit, std::size_t length, bool recognized,
-                               bool vowel_found, bool translate, std::int16_t index) {
+                               bool vowel_found, bool translate, std::int16_t index,
+                               std::size_t columns) {
   const bool enabled = settings_.output_enabled != 0;
   if (enabled && (unit == nullptr || !translate)) {
     write_output(false, unit, length, -1, false, false);  // not traced
@@ -80,11 +82,12 @@ void OutputWriter::output_unit(const char* unit, std::size_t length, bool recogn
     return;
   }
   if (debug_.debug2 && unit != nullptr) trace_.append(std::string_view(unit, length));
-  if (enabled) write_output(false, unit, length, -1, false, true);
+  if (enabled) write_output(false, unit, length, -1, false, true, columns);
 }
 
 void OutputWriter::write_output(bool recognized, const char* unit, std::size_t length,
-                                std::int16_t index, bool spelled, bool translate) {
+                                std::int16_t index, bool spelled, bool translate,
+                                std::size_t columns) {
   // The program's buffer holds every unit with its marks (the check after the class); a
   // smaller one, which only tests make, must hold the units they write.
   const bool room = out_.reserve(length + kMostMarks);
@@ -92,7 +95,7 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
   (void)room;
   const auto column = [&] { return static_cast<std::size_t>(out_column_); };
   const auto add = [&](std::size_t n) {
-    out_column_ = static_cast<std::uint16_t>(out_column_ + n);
+    out_column_ = static_cast<std::uint32_t>(out_column_ + n);
   };
   const auto close_bracket = [&] {
     if (in_bracket_) {
@@ -128,7 +131,7 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
   if (recognized) {  // a nathsori: in a bracket of its own
     close_bracket();
     // The test counts the unit and its two brackets only, whatever is written between them.
-    if (column() + length + 2 > kLineWidth) {
+    if (column() + length + 2 > width_) {
       out_.put("\\\n");
       out_column_ = 0;
     }
@@ -160,12 +163,24 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
     out_column_ = 0;
     return;
   }
-  if (column() + length > kLineWidth) {
+  const std::size_t width = columns == kBytes ? length : columns;
+  if (column() + width > width_) {
     out_.put("\\\n");
     out_column_ = 0;
   }
   out_.put(std::string_view(unit, length));
-  add(length);
+  add(width);
+}
+
+std::size_t narrowest_width() {
+  std::size_t vx = 0;
+  for (const WrittenFirstHalf& first : kWrittenFirstHalves) {
+    for (const WrittenFinal& final : kWrittenFinals) {
+      if ((first.held_finals >> final.jamo & 1) == 0) continue;  // no syllable of the table
+      vx = std::max<std::size_t>(vx, std::size_t{first.piece.length} + final.piece.length);
+    }
+  }
+  return 2 + std::max({longest_spelling(), vx, kLongestLoneJamoText});
 }
 
 }  // namespace zwvx

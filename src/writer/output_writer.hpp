@@ -3,7 +3,8 @@
 //
 // VX syllables of the table stand in one bracket joined by "-"; a syllable the table lacks
 // and a nathsori stand in brackets of their own; everything else is copied, after closing an
-// open bracket. Lines of translated text are broken before a unit that would pass column 72.
+// open bracket. Lines of translated text are broken before a unit that would pass column 72
+// (the width the settings give).
 #pragma once
 
 #include <cassert>
@@ -56,7 +57,6 @@ constexpr bool is_modern(std::uint32_t initial, std::uint32_t vowel, std::uint32
 
 class OutputWriter {
  public:
-  static constexpr int kLineWidth = 72;
   // For output_unit: the syllable index of a recognized unit is not known and is looked up.
   static constexpr std::int16_t kLookUp = -2;
   // The most bytes of marks around one unit: a "]", a line break, and for a nathsori its
@@ -72,13 +72,18 @@ class OutputWriter {
   // and the end-of-input call.
   // `index` may give the syllable index of a recognized syllable when the reader knows it;
   // it must be what find_syllable gives for the unit.
+  // `columns` is what a plain unit counts on its line, where that is not its length (kBytes).
+  static constexpr std::size_t kBytes = ~std::size_t{0};
   void output_unit(const char* unit, std::size_t length, bool recognized, bool vowel_found,
-                   bool translate, std::int16_t index = kLookUp);
+                   bool translate, std::int16_t index = kLookUp, std::size_t columns = kBytes);
 
   // The units of a translated line as the scanner cuts them, between begin_line and
   // end_line. Each writes what output_unit writes for it, and straight into the buffer
   // where it may (writes_directly, as it stood when the line began).
-  void begin_line() { direct_ = writes_directly(); }
+  void begin_line() {
+    direct_ = writes_directly();
+    width_ = settings_.line_width != 0 ? settings_.line_width : kNoBreaks;
+  }
   // A syllable as read.
   void write_reading(Reading reading) {
     if (direct_) {
@@ -108,6 +113,17 @@ class OutputWriter {
       keep_room(1, limit, cursor);
     }
     end_syllables(cursor);
+  }
+  // One character of plain text of `length` bytes that takes `columns` columns on a
+  // terminal (a UTF-8 character).
+  void write_character(const char* text, std::size_t length, std::size_t columns) {
+    if (direct_) {
+      Cursor cursor = begin_syllables(1);  // a character takes less room than a syllable
+      put_character(cursor, text, length, columns);
+      end_syllables(cursor);
+    } else {
+      output_unit(text, length, false, false, true, kLookUp, columns);
+    }
   }
   // A nathsori, by the canonical spelling the nathsori reader hands on.
   void write_nathsori(const char* spelling, std::size_t length) {
@@ -153,6 +169,7 @@ class OutputWriter {
     std::size_t column;
     // The mark before a syllable of the table: "-" while a bracket is open, else "[".
     char mark;
+    std::size_t width;  // the columns of a line
     bool in_bracket() const { return mark == kJoin; }
   };
   static constexpr char kJoin = '-';
@@ -161,11 +178,11 @@ class OutputWriter {
   Cursor begin_syllables(std::size_t count) {
     [[maybe_unused]] const bool room = out_.reserve(count * kMostSyllableBytes);
     assert(room);
-    return Cursor{out_.room(), out_column_, in_bracket_ != 0 ? kJoin : kOpen};
+    return Cursor{out_.room(), out_column_, in_bracket_ != 0 ? kJoin : kOpen, width_};
   }
   void end_syllables(const Cursor& cursor) {
     out_.commit(static_cast<std::size_t>(cursor.out - out_.room()));
-    out_column_ = static_cast<std::uint16_t>(cursor.column);
+    out_column_ = static_cast<std::uint32_t>(cursor.column);
     in_bracket_ = cursor.in_bracket() ? 1 : 0;
   }
 
@@ -177,7 +194,7 @@ class OutputWriter {
     char* const out = cursor.out;
     std::size_t marks = 1;
     // The width test measures the ZW spelling; the column then counts the VX one.
-    if (cursor.column + length + 1 > kLineWidth) {
+    if (cursor.column + length + 1 > cursor.width) {
       // A line break, after closing the bracket when one is open: "]\\\n[" or "\\\n[".
       std::memcpy(out, cursor.in_bracket() ? "]\\\n[" : "\\\n[", 4);
       marks = cursor.in_bracket() ? 4 : 3;
@@ -241,7 +258,7 @@ class OutputWriter {
       ++cursor.column;
     }
     // The test counts the unit and its two brackets only.
-    if (cursor.column + length + 2 > kLineWidth) {
+    if (cursor.column + length + 2 > cursor.width) {
       *out++ = '\\';
       *out++ = '\n';
       cursor.column = 0;
@@ -262,7 +279,7 @@ class OutputWriter {
       *out++ = ']';
       ++column;
     }
-    if (column + 1 > kLineWidth) {
+    if (column + 1 > cursor.width) {
       *out++ = '\\';
       *out++ = '\n';
       column = 0;
@@ -270,6 +287,25 @@ class OutputWriter {
     *out++ = c;
     cursor.out = out;
     cursor.column = column + 1;
+    cursor.mark = kOpen;
+  }
+  // A character of plain text of at most 4 bytes, which takes `columns` columns.
+  static void put_character(Cursor& cursor, const char* text, std::size_t length,
+                            std::size_t columns) {
+    char* out = cursor.out;
+    std::size_t column = cursor.column;
+    if (cursor.in_bracket()) {
+      *out++ = ']';
+      ++column;
+    }
+    if (column + columns > cursor.width) {
+      *out++ = '\\';
+      *out++ = '\n';
+      column = 0;
+    }
+    std::memcpy(out, text, length);
+    cursor.out = out + length;
+    cursor.column = column + columns;
     cursor.mark = kOpen;
   }
   // Whether the buffer can hold `count` syllables at a cursor at all.
@@ -291,7 +327,7 @@ class OutputWriter {
   }
 
   bool in_bracket() const { return in_bracket_ != 0; }
-  std::uint16_t out_column() const { return out_column_; }
+  std::uint32_t out_column() const { return out_column_; }
 
  private:
   void write_spelled_syllable(const char* spelling, std::size_t length) {
@@ -305,7 +341,7 @@ class OutputWriter {
     Cursor cursor = begin_syllables(1);
     if (cursor.in_bracket()) *cursor.out++ = ']';
     *cursor.out++ = '\n';
-    end_syllables(Cursor{cursor.out, 0, kOpen});
+    end_syllables(Cursor{cursor.out, 0, kOpen, width_});
   }
 
   void write_plain_byte(char c) {
@@ -315,16 +351,27 @@ class OutputWriter {
   }
 
   void write_output(bool recognized, const char* unit, std::size_t length, std::int16_t index,
-                    bool spelled, bool translate);
+                    bool spelled, bool translate, std::size_t columns = kBytes);
 
   const Settings& settings_;
   const DebugFlags& debug_;
   OutputBuffer& out_;
   OutputBuffer& trace_;
+  // A width no line reaches: the longest line's units, in any number of columns each, stay
+  // far below it.
+  static constexpr std::size_t kNoBreaks = std::size_t{1} << 40;
+
   std::int16_t in_bracket_ = 0;   // a "[" before a VX syllable is still open
-  std::uint16_t out_column_ = 0;  // bytes counted on the current output line
+  std::uint32_t out_column_ = 0;  // columns counted on the current output line
   bool direct_ = false;           // writes_directly() when the line began
+  std::size_t width_ = 72;        // the settings' line width when the line began
 };
+
+// The narrowest line width that holds, after a break, every unit the writer keeps whole in
+// its brackets: a syllable the table lacks in its ZW spelling, one of the table in its VX
+// spelling (which may be a letter longer), a nathsori's lone-jamo text; each with its two
+// brackets. A narrower line would break before every such unit and still not hold it.
+std::size_t narrowest_width();
 
 // The output buffer of a run holds the longest unit, a whole line, with its marks, and the
 // syllables that the scanner writes at a cursor at once (line_scanner.hpp), so that no
