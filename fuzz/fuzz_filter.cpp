@@ -1,7 +1,8 @@
 // The whole filter in-process, on arbitrary options and text.
 //
 // The input is "options\x01text": up to four options separated by line feeds, then the
-// text; without \x01 it is all text. Every run starts afresh. A fatal error or the usage text
+// text; without \x01 it is all text. The tenth byte chooses among the long options of the
+// text (--utf8, --hangul, --width). Every run starts afresh. A fatal error or the usage text
 // is an ordinary outcome; what must hold is an exit status of 0 or 1, and the same output
 // whether the text is read whole or in small pieces. The routes that must agree are
 // compared too: the unit trace (-debug2) turns the writer's direct ways off, and the
@@ -58,6 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       options.push_back(option);
       head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
     }
+  }
+
+  // This program's long options of the text, chosen by a byte of the input: UTF-8 text,
+  // Hangul syllables, the line width.
+  if (size > 9) {
+    const std::uint8_t choice = data[9];
+    if (choice & 1) options.insert(options.begin(), "--utf8");
+    if (choice & 2) options.insert(options.begin(), "--hangul");
+    static const char* const kWidths[] = {"--width=0", "--width=10", "--width=11", "--width=40",
+                                          "--width=100000"};
+    if (choice & 4) options.insert(options.begin(), kWidths[(choice >> 3) % std::size(kWidths)]);
   }
 
   const Outcome whole = run(options, text, {}, {"--jobs=1"});
