@@ -41,9 +41,12 @@ int main(int argc, char** argv) {
     status = exit.status;
   }
   const zwvx::BlockCounts& counts = filter.block_counts();
-  std::printf("%s: %zu bytes, status %d: %llu blocks, %llu to the jobs, %llu translated again\n",
-              argv[1], text.size(), status, static_cast<unsigned long long>(counts.blocks),
-              static_cast<unsigned long long>(counts.by_jobs),
-              static_cast<unsigned long long>(counts.translated_again));
+  std::printf(
+      "%s: %zu bytes, status %d: %llu blocks, %llu to the jobs, %llu translated again "
+      "(%llu bytes of them)\n",
+      argv[1], text.size(), status, static_cast<unsigned long long>(counts.blocks),
+      static_cast<unsigned long long>(counts.by_jobs),
+      static_cast<unsigned long long>(counts.translated_again),
+      static_cast<unsigned long long>(counts.bytes_again));
   return 0;
 }

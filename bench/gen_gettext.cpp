@@ -1,7 +1,11 @@
 // Writes real running Korean as ZW text, for the benchmarks: the translators' texts of the
 // Korean message catalogs installed on this system, romanized, again and again up to a size.
 //
-//   gen_gettext [--mb M] [--dir /usr/share/locale/ko/LC_MESSAGES]
+//   gen_gettext [--mb M] [--dir /usr/share/locale/ko/LC_MESSAGES] [--hangul]
+//
+// With --hangul the translations are written as they are, in UTF-8 Hangul, a line each of
+// their lines (a line longer than 4000 bytes cut at a character's end; the few messages
+// that are not UTF-8 left out): the input of a Hangul romanizer.
 //
 // Every translation (msgstr, each plural form) of every .mo file in the folder, in the order
 // of the file names, becomes lines of text: Hangul syllables in their ZW spellings, a
@@ -194,18 +198,63 @@ class Romanizer {
 
 }  // namespace
 
+// Whether the text is well-formed UTF-8: a few catalogs are in another encoding.
+bool is_utf8(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const std::uint32_t cp = next_code_point(text, at);
+    if (cp == 0xFFFD && text.compare(start, 3, "\xEF\xBF\xBD") != 0) return false;
+    if (at - start > 1 && cp < (at - start == 2 ? 0x80u : at - start == 3 ? 0x800u : 0x10000u)) {
+      return false;  // overlong
+    }
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+  }
+  return true;
+}
+
+// Appends a message as it is, a line each of its lines; a message that is not UTF-8 is
+// left out.
+void add_as_it_is(const std::string& message, std::string& out) {
+  if (!is_utf8(message)) return;
+  std::size_t start = 0;
+  while (start <= message.size()) {
+    std::size_t end = std::min(message.find('\n', start), message.size());
+    if (end - start > kLongestLine) {
+      end = start + kLongestLine;
+      while ((static_cast<unsigned char>(message[end]) & 0xC0) == 0x80) --end;
+      out.append(message, start, end - start);
+      out += '\n';
+      start = end;
+      continue;
+    }
+    out.append(message, start, end - start);
+    out += '\n';
+    start = end + 1;
+  }
+}
+
 int main(int argc, char** argv) {
   double megabytes = 1;
   std::string dir = "/usr/share/locale/ko/LC_MESSAGES";
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool as_it_is = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--hangul") == 0) {
+      as_it_is = true;
+      continue;
+    }
+    if (i + 1 == argc) {
+      std::fprintf(stderr, "usage: gen_gettext [--mb M] [--dir DIR] [--hangul]\n");
+      return 2;
+    }
     if (std::strcmp(argv[i], "--mb") == 0) {
       megabytes = std::strtod(argv[i + 1], nullptr);
     } else if (std::strcmp(argv[i], "--dir") == 0) {
       dir = argv[i + 1];
     } else {
-      std::fprintf(stderr, "usage: gen_gettext [--mb M] [--dir DIR]\n");
+      std::fprintf(stderr, "usage: gen_gettext [--mb M] [--dir DIR] [--hangul]\n");
       return 2;
     }
+    ++i;
   }
   std::vector<std::filesystem::path> files;
   std::error_code error;
@@ -219,7 +268,13 @@ int main(int argc, char** argv) {
     std::ifstream file(path, std::ios::binary);
     const std::string data((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
-    for (const std::string& message : translations(data)) romanizer.add(message, text);
+    for (const std::string& message : translations(data)) {
+      if (as_it_is) {
+        add_as_it_is(message, text);
+      } else {
+        romanizer.add(message, text);
+      }
+    }
   }
   if (text.empty()) {
     std::fprintf(stderr, "gen_gettext: no Korean catalogs in %s\n", dir.c_str());
@@ -227,8 +282,10 @@ int main(int argc, char** argv) {
   }
   const auto limit = static_cast<std::uint64_t>(megabytes * 1e6);
   for (std::uint64_t written = 0; written < limit; written += text.size()) {
-    const std::size_t size =
+    std::size_t size =
         static_cast<std::size_t>(std::min<std::uint64_t>(text.size(), limit - written));
+    // Hangul text ends with a whole line, so that no character is cut.
+    if (as_it_is && size < text.size()) size = text.rfind('\n', size) + 1;
     if (std::fwrite(text.data(), 1, size, stdout) != size) return 1;
   }
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -65,6 +65,8 @@ class OutputBuffer {
   // life.
   const char* end() const { return data_.get() + capacity_; }
   std::size_t capacity() const { return capacity_; }
+  // The bytes written and not yet passed to the sink.
+  std::size_t pending() const { return used_; }
 
   // Appends without a check; the room must have been reserved.
   void put(char c) { data_[used_++] = c; }

@@ -29,8 +29,22 @@ class BlockSink final : public OutputSink {
   std::string* target = nullptr;
 };
 
+// Where a block's translation stood at a line's end: how far into the block's text and its
+// output, and in which ZW state. The translations of a block from either state are the same
+// from any line end on where their states are the same: the rest of the block depends on
+// nothing else.
+struct Checkpoint {
+  std::size_t text;
+  std::size_t output;
+  std::uint8_t zw_active;
+};
+// The checkpoints a block records, evenly through it.
+constexpr std::size_t kCheckpoints = 64;
+
 struct Block {
-  explicit Block(std::size_t capacity) : text(new char[capacity]) {}
+  explicit Block(std::size_t capacity) : text(new char[capacity]) {
+    checkpoints.reserve(kCheckpoints);
+  }
 
   std::unique_ptr<char[]> text;
   std::size_t length = 0;  // the bytes read into the block
@@ -42,6 +56,7 @@ struct Block {
   // The job's work, which the writing thread reads once `done`.
   std::string output;
   std::string errors;
+  std::vector<Checkpoint> checkpoints;
   std::uint8_t end_zw_active = 0;
   std::optional<ProgramExit> failure;
   std::exception_ptr error;
@@ -133,8 +148,21 @@ class Jobs {
     try {
       if (!translator) translator = std::make_unique<Translator>(out, err, debug_);
       translator->settings() = block.start;
+      block.checkpoints.clear();
+      char* const text = block.text.get();
+      char* const end = text + block.lines;
+      const std::size_t spacing = block.lines / kCheckpoints + 1;
+      std::size_t next_checkpoint = spacing;
       try {
-        translator->handle_lines(block.text.get(), block.lines);
+        for (char* p = text; p < end;) {
+          p = translator->handle_next_line(p, end);
+          const auto done = static_cast<std::size_t>(p - text);
+          if (done >= next_checkpoint && block.checkpoints.size() < kCheckpoints) {
+            block.checkpoints.push_back({done, block.output.size() + translator->out().pending(),
+                                         translator->settings().zw_active});
+            next_checkpoint = done + spacing;
+          }
+        }
       } catch (const ProgramExit& exit) {
         block.failure = exit;
       }
@@ -190,6 +218,7 @@ class BlockRun {
   void hand_over(Block& block);
   void translate_here(Block& block);
   void write_oldest();
+  void translate_again(Block& block);
   void write_all() {
     while (in_flight_ > 0) write_oldest();
   }
@@ -388,6 +417,37 @@ void BlockRun::translate_here(Block& block) {
   carry_tail(block, block);
 }
 
+// Translates a block whose guess was wrong from the state the block before it ended in, on
+// this thread, up to the first checkpoint where the job's translation is in the same state;
+// from there on the job's output is the block's.
+void BlockRun::translate_again(Block& block) {
+  ++counts_.translated_again;
+  Settings& settings = main_.settings();
+  settings = block.start;
+  settings.zw_active = zw_active_;
+  char* const text = block.text.get();
+  char* const end = text + block.lines;
+  // The job's output can be taken only where it holds nothing else: no failure but the end
+  // of the run, and nothing on standard error, which has no checkpoints.
+  const bool usable = !block.error && block.errors.empty();
+  auto checkpoint = block.checkpoints.begin();
+  for (char* p = text; p < end;) {
+    p = main_.handle_next_line(p, end);
+    const auto done = static_cast<std::size_t>(p - text);
+    while (checkpoint != block.checkpoints.end() && checkpoint->text < done) ++checkpoint;
+    if (usable && checkpoint != block.checkpoints.end() && checkpoint->text == done &&
+        checkpoint->zw_active == settings.zw_active) {
+      counts_.bytes_again += done;
+      main_.out().append(std::string_view(block.output).substr(checkpoint->output));
+      if (block.failure) throw *block.failure;
+      zw_active_ = block.end_zw_active;
+      return;
+    }
+  }
+  counts_.bytes_again += block.lines;
+  zw_active_ = settings.zw_active;
+}
+
 // Writes the blocks in flight as they are done, until the input is ready (true) or all are
 // written and it is still not (false).
 bool BlockRun::await_input() {
@@ -408,12 +468,7 @@ void BlockRun::write_oldest() {
   first_ = (first_ + 1) % slots_.size();
   --in_flight_;
   if (block.start.zw_active != zw_active_) {
-    ++counts_.translated_again;
-    Settings& settings = main_.settings();
-    settings = block.start;
-    settings.zw_active = zw_active_;
-    main_.handle_lines(block.text.get(), block.lines);
-    zw_active_ = settings.zw_active;
+    translate_again(block);
   } else {
     if (block.error) std::rethrow_exception(block.error);
     main_.out().append(block.output);

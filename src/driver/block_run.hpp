@@ -9,8 +9,10 @@
 // block starts as the block before it started, or as the last option line set it, or as the
 // last block written ended. Text whose marks pair up within a line or a block always guesses
 // right. A block whose guess turns out wrong when its turn to be written comes is translated
-// again, on the writing thread, from the state the block before it really ended in, so that
-// a wrong guess costs time and never a byte.
+// again, on the writing thread, from the state the block before it really ended in, up to
+// the first of the job's checkpoints (line ends along the block) where the two are in the
+// same state, typically the first mark either meets; from there on the job's output holds.
+// A wrong guess costs time and never a byte.
 //
 // The jobs start only when more input is ready than one block. Before every read that could
 // wait, the lines read so far are translated and written, as the serial run does.
@@ -40,6 +42,7 @@ struct BlockCounts {
   std::uint64_t blocks = 0;            // cut from the input
   std::uint64_t by_jobs = 0;           // of them, handed to the jobs
   std::uint64_t translated_again = 0;  // of those, whose guess of `zw_active` was wrong
+  std::uint64_t bytes_again = 0;       // the bytes of their lines translated a second time
 };
 
 // Runs the rest of the input through `main` and `jobs` more translators (jobs >= 2): every

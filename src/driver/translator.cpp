@@ -35,26 +35,23 @@ void Translator::handle_line(const char* line, std::size_t length) {
   }
 }
 
-void Translator::handle_lines(char* text, std::size_t length) {
-  char* const end = text + length;
-  while (text < end) {
-    ++settings_.line_number;
-    auto* feed = static_cast<char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
-    if (feed == nullptr) {
-      *end = '\0';
-      handle_line(text, static_cast<std::size_t>(end - text));
-      return;
-    }
-    // The line feed comes back once the line is handled, or fails: the text may be
-    // handled again from other settings.
-    *feed = '\0';
-    struct Restore {
-      char* feed;
-      ~Restore() { *feed = '\n'; }
-    } restore{feed};
-    handle_line(text, static_cast<std::size_t>(feed - text));
-    text = feed + 1;
+char* Translator::handle_next_line(char* text, char* end) {
+  ++settings_.line_number;
+  auto* feed = static_cast<char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
+  if (feed == nullptr) {
+    *end = '\0';
+    handle_line(text, static_cast<std::size_t>(end - text));
+    return end;
   }
+  // The line feed comes back once the line is handled, or fails: the text may be handled
+  // again from other settings.
+  *feed = '\0';
+  struct Restore {
+    char* feed;
+    ~Restore() { *feed = '\n'; }
+  } restore{feed};
+  handle_line(text, static_cast<std::size_t>(feed - text));
+  return feed + 1;
 }
 
 }  // namespace zwvx

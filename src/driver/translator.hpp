@@ -31,7 +31,13 @@ class Translator {
   // The lines of `text`, each ending in a line feed but perhaps the last, numbered on from
   // the settings' line number. The line feeds are NULs while their lines are handled, and
   // `text[length]` must be writable: a last line without a line feed gets its NUL there.
-  void handle_lines(char* text, std::size_t length);
+  void handle_lines(char* text, std::size_t length) {
+    char* const end = text + length;
+    while (text < end) text = handle_next_line(text, end);
+  }
+  // The first of those lines, at `text` of the lines up to `end`; returns where the next
+  // begins.
+  char* handle_next_line(char* text, char* end);
 
   // A line of the run's own, copied as it stands (the echo of the command-line options).
   void copy_line(const char* line, std::size_t length) { scanner_.scan_line(line, length, false); }
