@@ -158,6 +158,19 @@ TEST(BlockRun, GuessesOfTheZwStateAreRightWhereMarksPairUp) {
   EXPECT_LE(passage.counts.translated_again, 2 * (2 * 4 + 1u));
   StringSource serial_source(open);
   EXPECT_EQ(passage.out, run({"--jobs=1"}, serial_source).out);
+
+  // Short passages across lines, which blocks often cut: a block guessed wrong is translated
+  // again only up to where the passage closes, not whole.
+  std::string short_passages;
+  for (int i = 0; i < 3000; ++i) {
+    short_passages += i % 7 == 0 ? "hangug [english\n" : i % 7 == 2 ? "english] mal\n" : "dosi ida\n";
+  }
+  StringSource short_source(short_passages);
+  const Result cut = run({"--jobs=4", "--block-size=2000"}, short_source);
+  StringSource short_serial_source(short_passages);
+  EXPECT_EQ(cut.out, run({"--jobs=1"}, short_serial_source).out);
+  EXPECT_GT(cut.counts.translated_again, 0u);
+  EXPECT_LT(cut.counts.bytes_again, cut.counts.translated_again * 2000 / 4);
 }
 
 // A read that fails after many blocks: every whole line read before it is written, the
