@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zwvx {
 
@@ -25,6 +26,8 @@ class StringSink final : public OutputSink {
   void write(const char* data, std::size_t size) override { text_.append(data, size); }
   const std::string& text() const { return text_; }
   void clear() { text_.clear(); }
+  // The text collected, which the sink gives up.
+  std::string take() { return std::exchange(text_, std::string()); }
 
  private:
   std::string text_;

@@ -57,12 +57,21 @@ std::size_t long_option_number(const char* argument, std::size_t name_length, st
 Filter::Filter(OutputSink& out, OutputSink& err) : translator_(out, err) {}
 
 void Filter::run(int argc, const char* const* argv, InputSource& input) {
+  begin(argc, argv);
+  run_lines(input);
+  end();
+}
+
+void Filter::begin(int argc, const char* const* argv) {
   Settings& settings = translator_.settings();
   settings.case_split = 1;  // before any option is read
   read_arguments(argc, argv);
   translator_.options().check_ks_options();
   if (settings.pass_mode != kPassRemove) echo_options();
+}
 
+void Filter::run_lines(InputSource& input) {
+  Settings& settings = translator_.settings();
   const DebugFlags& debug = translator_.debug();
   if (job_count() <= 1 || debug.debug2 || debug.debug3 || debug.debug5) {
     LineReader lines(input, out(), err());
@@ -78,10 +87,14 @@ void Filter::run(int argc, const char* const* argv, InputSource& input) {
     run_in_blocks(translator_, input, job_count(), block_size_, &block_counts_);
     ++settings.line_number;  // as the serial run leaves it, past the last line
   }
+}
+
+void Filter::end() {
   translator_.end_input();
-  if (debug.debug1) {
+  if (translator_.debug().debug1) {
     char count[48];
-    std::snprintf(count, sizeof count, "total #%05" PRId64 " lines\n", settings.line_number - 1);
+    std::snprintf(count, sizeof count, "total #%05" PRId64 " lines\n",
+                  translator_.settings().line_number - 1);
     err().append(count);
   }
 }

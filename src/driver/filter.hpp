@@ -24,6 +24,20 @@ class Filter {
   // name, is skipped). Ends normally at the end of input; throws ProgramExit otherwise.
   void run(int argc, const char* const* argv, InputSource& input);
 
+  // The same in steps, for a caller that holds the input itself. begin reads the arguments
+  // and writes the echo of the options; run_lines takes every line of an input, or
+  // handle_line one line at a time (with the line number counted as run_lines counts it,
+  // and `line` followed by a NUL); end ends the input, after the line number has been
+  // counted past the last line.
+  void begin(int argc, const char* const* argv);
+  void run_lines(InputSource& input);
+  void handle_line(const char* line, std::size_t length) {
+    ++translator_.settings().line_number;
+    translator_.handle_line(line, length);
+  }
+  void end();
+
+  Translator& translator() { return translator_; }
   OutputBuffer& out() { return translator_.out(); }
   OutputBuffer& err() { return translator_.err(); }
   // What the last run on several jobs did.

@@ -1,0 +1,184 @@
+// The library's public face (include/zwvx/zwvx.hpp) over the filter's run.
+//
+// A converter reads its options once, as the program does before its input, and keeps what
+// that leaves: the settings, the echo of the options on standard output and the warnings on
+// standard error. Every run then starts from there, on the one filter it keeps, so that a
+// run of a short text costs little more than its lines.
+#include "zwvx/zwvx.hpp"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/limits.hpp"
+#include "common/output_buffer.hpp"
+#include "common/program_exit.hpp"
+#include "driver/filter.hpp"
+#include "driver/line_reader.hpp"
+
+namespace zwvx {
+
+class Converter::Run {
+ public:
+  explicit Run(const std::vector<std::string>& options) : options_(options) {
+    arguments_.push_back("zwvx");
+    for (const std::string& option : options_) arguments_.push_back(option.c_str());
+    make_filter();
+  }
+
+  Result translate(std::string_view text) {
+    start();
+    StringSource input(text);
+    std::optional<ProgramExit> ending;
+    guarded([&] {
+      try {
+        filter_->run_lines(input);
+        filter_->end();
+      } catch (const ProgramExit& exit) {
+        ending = exit;
+      }
+    });
+    return result(ending);
+  }
+
+  std::string feed(std::string_view chunk) {
+    if (!streaming_) {
+      start();
+      streaming_ = true;
+    }
+    if (ending_) return {};
+    pending_.append(chunk);
+    std::size_t begin = 0;
+    guarded([&] {
+      try {
+        for (;;) {
+          char* const line = pending_.data() + begin;
+          const std::size_t available = pending_.size() - begin;
+          auto* feed = static_cast<char*>(
+              std::memchr(line, '\n', available < kMaxLineLength ? available : kMaxLineLength));
+          if (feed == nullptr) {
+            if (exceeds_line(available)) {
+              throw line_too_long(filter_->translator().settings().line_number + 1);
+            }
+            break;
+          }
+          *feed = '\0';
+          filter_->handle_line(line, static_cast<std::size_t>(feed - line));
+          begin += static_cast<std::size_t>(feed - line) + 1;
+        }
+      } catch (const ProgramExit& exit) {
+        ending_ = exit;
+      }
+    });
+    pending_.erase(0, begin);
+    filter_->out().flush();
+    return out_.take();
+  }
+
+  Result finish() {
+    if (!streaming_) start();
+    guarded([&] {
+      try {
+        if (!ending_) {
+          if (!pending_.empty()) filter_->handle_line(pending_.c_str(), pending_.size());
+          ++filter_->translator().settings().line_number;  // past the last line
+          filter_->end();
+        }
+      } catch (const ProgramExit& exit) {
+        ending_ = exit;
+      }
+    });
+    std::optional<ProgramExit> ending = std::move(ending_);
+    ending_.reset();
+    pending_.clear();
+    streaming_ = false;
+    return result(ending);
+  }
+
+ private:
+  void make_filter() {
+    out_.clear();
+    err_.clear();
+    filter_ = std::make_unique<Filter>(out_, err_);
+    try {
+      filter_->begin(static_cast<int>(arguments_.size()), arguments_.data());
+    } catch (const ProgramExit& exit) {
+      throw OptionError(exit.text, exit.status);
+    }
+    filter_->out().flush();
+    filter_->err().flush();
+    echo_ = out_.take();
+    warnings_ = err_.take();
+    settings_ = filter_->translator().settings();
+  }
+
+  // A run begins as the program's does after its options.
+  void start() {
+    filter_->translator().settings() = settings_;
+    out_.clear();
+    err_.clear();
+    filter_->out().append(echo_);
+    filter_->err().append(warnings_);
+  }
+
+  // A failure that is no end of the run (memory) may leave the filter within a line: the
+  // next run gets a filter made anew.
+  template <typename Work>
+  void guarded(Work&& work) {
+    try {
+      work();
+    } catch (...) {
+      make_filter();
+      pending_.clear();
+      streaming_ = false;
+      throw;
+    }
+  }
+
+  Result result(const std::optional<ProgramExit>& ending) {
+    filter_->out().flush();
+    filter_->err().flush();
+    Result result{out_.take(), err_.take(), 0};
+    if (ending) {
+      result.errors += ending->text;
+      result.status = ending->status;
+    }
+    return result;
+  }
+
+  std::vector<std::string> options_;
+  std::vector<const char*> arguments_;
+  StringSink out_;
+  StringSink err_;
+  std::unique_ptr<Filter> filter_;
+  Settings settings_;  // after the options
+  std::string echo_;
+  std::string warnings_;
+  // The stream being fed: its unfinished line, and what ended it.
+  bool streaming_ = false;
+  std::string pending_;
+  std::optional<ProgramExit> ending_;
+};
+
+Converter::Converter(const std::vector<std::string>& options)
+    : run_(std::make_unique<Run>(options)) {}
+Converter::~Converter() = default;
+Converter::Converter(Converter&&) noexcept = default;
+Converter& Converter::operator=(Converter&&) noexcept = default;
+
+Result Converter::translate(std::string_view text) {
+  return run_->translate(text);
+}
+std::string Converter::feed(std::string_view chunk) {
+  return run_->feed(chunk);
+}
+Result Converter::finish() {
+  return run_->finish();
+}
+
+Result translate(std::string_view text, const std::vector<std::string>& options) {
+  return Converter(options).translate(text);
+}
+
+}  // namespace zwvx
