@@ -104,7 +104,10 @@ class Converter::Run {
     try {
       filter_->begin(static_cast<int>(arguments_.size()), arguments_.data());
     } catch (const ProgramExit& exit) {
-      throw OptionError(exit.text, exit.status);
+      // The warnings written before the end come before its message, as the program
+      // writes them.
+      filter_->err().flush();
+      throw OptionError(err_.take() + exit.text, exit.status);
     }
     filter_->out().flush();
     filter_->err().flush();

@@ -68,13 +68,15 @@ void Filter::begin(int argc, const char* const* argv) {
   read_arguments(argc, argv);
   translator_.options().check_ks_options();
   if (settings.pass_mode != kPassRemove) echo_options();
+  if (jobs_ == 0) jobs_ = std::min(available_processors(), kMostAutomaticJobs);
 }
 
 void Filter::run_lines(InputSource& input) {
   Settings& settings = translator_.settings();
   const DebugFlags& debug = translator_.debug();
   if (job_count() <= 1 || debug.debug2 || debug.debug3 || debug.debug5) {
-    LineReader lines(input, out(), err());
+    if (!line_buffer_) line_buffer_ = std::make_unique<char[]>(kLineBufferSize);
+    LineReader lines(input, out(), err(), line_buffer_.get());
     char* line = nullptr;
     std::size_t length = 0;
     for (;;) {
@@ -100,7 +102,7 @@ void Filter::end() {
 }
 
 unsigned Filter::job_count() const {
-  return jobs_ != 0 ? jobs_ : std::min(available_processors(), kMostAutomaticJobs);
+  return jobs_;
 }
 
 void Filter::read_arguments(int argc, const char* const* argv) {

@@ -6,14 +6,6 @@
 #include <cstring>
 
 namespace zwvx {
-namespace {
-
-constexpr std::size_t kReadSize = 64 * 1024;
-// Room for an unfinished line carried over, a whole read, and the NUL after a last line.
-constexpr std::size_t kLineBufferSize = kMaxLineLength + 1 + kReadSize + 1;
-
-}  // namespace
-
 std::size_t StringSource::read(char* buffer, std::size_t size) {
   std::size_t n = std::min(size, text_.size());
   if (!chunks_.empty()) {
@@ -31,26 +23,26 @@ ProgramExit line_too_long(std::int64_t line_number) {
   return ProgramExit{1, message};
 }
 
-LineReader::LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err)
-    : input_(input), out_(out), err_(err), data_(new char[kLineBufferSize]) {}
+LineReader::LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err, char* buffer)
+    : input_(input), out_(out), err_(err), data_(buffer) {}
 
 void LineReader::fill() {
   if (begin_ > 0) {
-    std::memmove(data_.get(), data_.get() + begin_, end_ - begin_);
+    std::memmove(data_, data_ + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
   // Whatever is pending reaches its reader before the filter waits for more input.
   out_.flush();
   err_.flush();
-  const std::size_t n = input_.read(data_.get() + end_, kLineBufferSize - 1 - end_);
+  const std::size_t n = input_.read(data_ + end_, kLineBufferSize - 1 - end_);
   if (n == 0) at_end_ = true;
   end_ += n;
 }
 
 bool LineReader::next_line(char*& line, std::size_t& length, std::int64_t line_number) {
   for (;;) {
-    char* const start = data_.get() + begin_;
+    char* const start = data_ + begin_;
     const std::size_t available = end_ - begin_;
     const std::size_t window = std::min(available, kMaxLineLength);
     if (auto* feed = static_cast<char*>(std::memchr(start, '\n', window))) {

@@ -52,12 +52,18 @@ constexpr bool exceeds_line(std::size_t available) {
   return available > kMaxLineLength;
 }
 
+// The line reader's buffer: room for an unfinished line carried over, a whole read, and the
+// NUL after a last line.
+inline constexpr std::size_t kReadSize = 64 * 1024;
+inline constexpr std::size_t kLineBufferSize = kMaxLineLength + 1 + kReadSize + 1;
+
 // Cuts the input into lines: at most 7997 bytes and a line feed, or 7998 bytes on a last
 // line without one; a longer line ends the run. Every byte, NUL included, belongs to its
 // line. A line is handed out without its line feed and followed by a NUL in the buffer.
 class LineReader {
  public:
-  LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err);
+  // `buffer` holds kLineBufferSize bytes.
+  LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err, char* buffer);
 
   // The next line, or false at the end of input. `line_number` is the line's number for the
   // message when it is too long.
@@ -69,7 +75,7 @@ class LineReader {
   InputSource& input_;
   OutputBuffer& out_;
   OutputBuffer& err_;
-  std::unique_ptr<char[]> data_;
+  char* const data_;
   std::size_t begin_ = 0;  // the unread bytes are data_[begin_, end_)
   std::size_t end_ = 0;
   bool at_end_ = false;

@@ -1,0 +1,201 @@
+// The Python module zwvx, over the library's public face (include/zwvx/zwvx.hpp).
+//
+//     import zwvx
+//     zwvx.translate(b"hangug mal\n")                        # b"[han-guk] [mal]\n"
+//     zwvx.translate("한국 말\n", options=["--hangul"])       # "[han-guk] [mal]\n"
+//     converter = zwvx.Converter(["-capoff"])
+//     converter.translate_file(source, target)              # binary file objects
+//
+// Bytes give bytes; a str, which needs --utf8 or --hangul among the options, gives a str.
+// A text that ends the run with an error, and options the program refuses, raise
+// zwvx.Error, whose message is the program's and which carries the output written before
+// the error and the exit status. The translations run without the interpreter's lock.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zwvx/zwvx.hpp"
+
+namespace py = pybind11;
+
+namespace {
+
+// The Python class of the errors, made when the module is imported.
+PyObject* error_type = nullptr;
+
+[[noreturn]] void raise_error(const std::string& message, int status, py::object output) {
+  py::object error = py::reinterpret_borrow<py::object>(error_type)(message);
+  error.attr("status") = status;
+  error.attr("output") = std::move(output);
+  PyErr_SetObject(error_type, error.ptr());
+  throw py::error_already_set();
+}
+
+bool reads_utf8(const std::vector<std::string>& options) {
+  for (const std::string& option : options) {
+    if (option == "--utf8" || option == "--hangul") return true;
+  }
+  return false;
+}
+
+// A converter with the kind of text it takes: a str is taken only where the input is read
+// as UTF-8, since otherwise what is written need not be UTF-8.
+class PyConverter {
+ public:
+  explicit PyConverter(const std::vector<std::string>& options)
+      : converter_(make(options)), utf8_(reads_utf8(options)) {}
+
+  py::object translate(const py::object& data) {
+    const bool text = is_text(data);
+    std::string copy;
+    const std::string_view input = view_of(data, copy);
+    zwvx::Result result;
+    {
+      py::gil_scoped_release unlocked;
+      result = converter_.translate(input);
+    }
+    return finished(std::move(result), text);
+  }
+
+  py::list translate_many(const py::iterable& items) {
+    std::vector<py::object> held;  // keeps the views' objects alive
+    std::vector<std::string_view> inputs;
+    std::vector<std::string> copies;
+    std::vector<bool> texts;
+    for (const py::handle item : items) held.push_back(py::reinterpret_borrow<py::object>(item));
+    copies.resize(held.size());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      texts.push_back(is_text(held[i]));
+      inputs.push_back(view_of(held[i], copies[i]));
+    }
+    std::vector<zwvx::Result> results(inputs.size());
+    {
+      py::gil_scoped_release unlocked;
+      for (std::size_t i = 0; i < inputs.size(); ++i) results[i] = converter_.translate(inputs[i]);
+    }
+    py::list outputs(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      outputs[i] = finished(std::move(results[i]), texts[i]);
+    }
+    return outputs;
+  }
+
+  py::object feed(const py::object& data) {
+    stream_is_text_ = is_text(data);
+    std::string copy;
+    const std::string_view input = view_of(data, copy);
+    std::string output;
+    {
+      py::gil_scoped_release unlocked;
+      output = converter_.feed(input);
+    }
+    return as_object(output, stream_is_text_);
+  }
+
+  py::object finish() {
+    zwvx::Result result;
+    {
+      py::gil_scoped_release unlocked;
+      result = converter_.finish();
+    }
+    return finished(std::move(result), stream_is_text_);
+  }
+
+  // Reads `source` (a binary file object) to its end in chunks and writes the output to
+  // `target` as it becomes final.
+  void translate_file(const py::object& source, const py::object& target, std::size_t chunk) {
+    const py::object read = source.attr("read");
+    const py::object write = target.attr("write");
+    for (;;) {
+      const py::object data = read(chunk);
+      if (py::len(data) == 0) break;
+      write(feed(data));
+    }
+    write(finish());
+  }
+
+ private:
+  bool is_text(const py::object& data) const {
+    if (py::isinstance<py::str>(data)) {
+      if (!utf8_) throw py::type_error("zwvx: a str needs --utf8 or --hangul among the options");
+      return true;
+    }
+    if (!py::isinstance<py::bytes>(data) && !py::isinstance<py::bytearray>(data)) {
+      throw py::type_error("zwvx: the text must be bytes or str");
+    }
+    return false;
+  }
+  static zwvx::Converter make(const std::vector<std::string>& options) {
+    try {
+      return zwvx::Converter(options);
+    } catch (const zwvx::OptionError& error) {
+      raise_error(error.what(), error.status(), py::none());
+    }
+  }
+  // The bytes of a text without a copy where they cannot change while it is translated
+  // (bytes, and the UTF-8 form a str keeps); a bytearray is copied into `copy`.
+  static std::string_view view_of(const py::object& data, std::string& copy) {
+    if (py::isinstance<py::str>(data)) {
+      Py_ssize_t size = 0;
+      const char* utf8 = PyUnicode_AsUTF8AndSize(data.ptr(), &size);
+      if (utf8 == nullptr) throw py::error_already_set();
+      return {utf8, static_cast<std::size_t>(size)};
+    }
+    if (py::isinstance<py::bytearray>(data)) {
+      copy = py::bytearray(data).cast<std::string>();
+      return copy;
+    }
+    char* bytes = nullptr;
+    Py_ssize_t size = 0;
+    if (PyBytes_AsStringAndSize(data.ptr(), &bytes, &size) != 0) throw py::error_already_set();
+    return {bytes, static_cast<std::size_t>(size)};
+  }
+  static py::object as_object(const std::string& output, bool text) {
+    if (text) return py::str(output);
+    return py::bytes(output);
+  }
+  py::object finished(zwvx::Result result, bool text) {
+    py::object output = as_object(result.output, text);
+    if (result.status != 0) raise_error(result.errors, result.status, output);
+    return output;
+  }
+
+  zwvx::Converter converter_;
+  bool utf8_;
+  bool stream_is_text_ = false;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(zwvx, module) {
+  module.doc() = "Korean from the ZW romanization to the VX romanization.";
+  error_type = PyErr_NewExceptionWithDoc(
+      "zwvx.Error", "The program's message for a text or options it ends the run on.",
+      PyExc_ValueError, nullptr);
+  module.attr("Error") = py::reinterpret_borrow<py::object>(error_type);
+
+  py::class_<PyConverter>(module, "Converter",
+                          "Translates texts with the options of the command line.")
+      .def(py::init<std::vector<std::string>>(), py::arg("options") = std::vector<std::string>{})
+      .def("translate", &PyConverter::translate, py::arg("data"),
+           "A whole text (bytes, or str with --utf8), as the program's standard input.")
+      .def("translate_many", &PyConverter::translate_many, py::arg("texts"),
+           "Each text of an iterable as a run of its own; a list of the outputs.")
+      .def("feed", &PyConverter::feed, py::arg("chunk"),
+           "The next chunk of a stream; returns the output that has become final.")
+      .def("finish", &PyConverter::finish, "Ends the stream; returns the rest of the output.")
+      .def("translate_file", &PyConverter::translate_file, py::arg("source"), py::arg("target"),
+           py::arg("chunk_size") = 1 << 20,
+           "Reads a binary file object to its end, writing the output to another.");
+
+  module.def(
+      "translate",
+      [](const py::object& data, std::vector<std::string> options) {
+        return PyConverter(std::move(options)).translate(data);
+      },
+      py::arg("data"), py::arg("options") = std::vector<std::string>{},
+      "Translates a whole text with the options of the command line.");
+}
