@@ -158,12 +158,19 @@ class PyConverter {
     return py::bytes(output);
   }
   py::object finished(zwvx::Result result, bool text) {
+    messages_ = py::bytes(result.errors);
     py::object output = as_object(result.output, text);
     if (result.status != 0) raise_error(result.errors, result.status, output);
     return output;
   }
 
   zwvx::Converter converter_;
+  py::object messages_ = py::bytes();
+
+ public:
+  const py::object& messages() const { return messages_; }
+
+ private:
   bool utf8_;
   bool stream_is_text_ = false;
 };
@@ -187,6 +194,8 @@ PYBIND11_MODULE(zwvx, module) {
       .def("feed", &PyConverter::feed, py::arg("chunk"),
            "The next chunk of a stream; returns the output that has become final.")
       .def("finish", &PyConverter::finish, "Ends the stream; returns the rest of the output.")
+      .def_property_readonly("messages", &PyConverter::messages,
+                             "What the last run wrote to standard error (bytes): warnings, traces.")
       .def("translate_file", &PyConverter::translate_file, py::arg("source"), py::arg("target"),
            py::arg("chunk_size") = 1 << 20,
            "Reads a binary file object to its end, writing the output to another.");
