@@ -29,6 +29,9 @@ class Converter::Run {
 
   Result translate(std::string_view text) {
     start();
+    // Room for what the text commonly gives (a fourth more, with its brackets), so that a
+    // large output is not copied again and again as it grows.
+    out_.reserve(echo_.size() + text.size() + text.size() / 2);
     StringSource input(text);
     std::optional<ProgramExit> ending;
     guarded([&] {

@@ -26,6 +26,7 @@ class StringSink final : public OutputSink {
   void write(const char* data, std::size_t size) override { text_.append(data, size); }
   const std::string& text() const { return text_; }
   void clear() { text_.clear(); }
+  void reserve(std::size_t size) { text_.reserve(size); }
   // The text collected, which the sink gives up.
   std::string take() { return std::exchange(text_, std::string()); }
 
