@@ -86,6 +86,43 @@ TEST(Converter, StreamsGiveTheWholeTextsResultHoweverCut) {
   }
 }
 
+// Collects what it is given, in pieces; or fails at its second piece.
+class Pieces final : public Output {
+ public:
+  explicit Pieces(bool fails = false) : fails_(fails) {}
+  void write(std::string_view bytes) override {
+    if (fails_ && count_ == 1) throw std::runtime_error("the output failed");
+    text += bytes;
+    ++count_;
+  }
+  std::string text;
+
+ private:
+  bool fails_;
+  int count_ = 0;
+};
+
+TEST(Converter, WritesToAnOutputOfTheCallers) {
+  std::string large;
+  for (int i = 0; i < 12000; ++i) large += "hangug mal [English] " + std::to_string(i) + "\n";
+  for (const auto& options : kOptionSets) {
+    Converter converter(options);
+    for (const std::string& text : {mixed_text(), large, "han\n" + std::string(9000, 'a')}) {
+      const Result collected = converter.translate(text);
+      Pieces output;
+      const Result written = converter.translate(text, output);
+      EXPECT_EQ(output.text, collected.output);
+      EXPECT_EQ(written.output, "");
+      EXPECT_EQ(written.errors, collected.errors);
+      EXPECT_EQ(written.status, collected.status);
+    }
+    // An output that fails ends the run; the converter goes on with the next.
+    Pieces failing(true);
+    EXPECT_THROW(converter.translate(large, failing), std::runtime_error);
+    EXPECT_EQ(converter.translate(large).output, program(options, large).output);
+  }
+}
+
 TEST(Converter, RefusesWhatTheProgramRefuses) {
   const std::vector<std::string> refused[] = {
       {"-nosuch"}, {"file.txt"}, {"--jobs=x"}, {"--width=3"}, {"-kw", "-jh"}};

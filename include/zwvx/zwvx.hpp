@@ -42,6 +42,14 @@ class OptionError : public std::runtime_error {
   int status_;
 };
 
+// Where the output of a translation may go instead of into the Result: `write` gets it in
+// order, in pieces, as it is produced.
+class Output {
+ public:
+  virtual ~Output() = default;
+  virtual void write(std::string_view bytes) = 0;
+};
+
 class Converter {
  public:
   // Throws OptionError for what the program would refuse or end with at once.
@@ -52,6 +60,10 @@ class Converter {
 
   // A whole text, as the program's standard input. Each call is a run of its own.
   Result translate(std::string_view text);
+  // The same with the output written to `output` as it is produced, not collected: the
+  // Result holds the messages and the status. An exception from `output` ends the run
+  // and passes on.
+  Result translate(std::string_view text, Output& output);
 
   // A stream: the chunks in order, each giving the output that has become final with it;
   // then finish, which gives the rest, with the messages and the status, and makes the

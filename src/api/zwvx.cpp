@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/limits.hpp"
@@ -20,6 +21,26 @@
 namespace zwvx {
 
 class Converter::Run {
+  // Collects a run's output, or hands it to the caller's Output.
+  class RunSink final : public OutputSink {
+   public:
+    void write(const char* data, std::size_t size) override {
+      if (forward_ != nullptr) {
+        forward_->write(std::string_view(data, size));
+      } else {
+        text_.append(data, size);
+      }
+    }
+    void clear() { text_.clear(); }
+    void reserve(std::size_t size) { text_.reserve(size); }
+    std::string take() { return std::exchange(text_, std::string()); }
+    void forward(Output* output) { forward_ = output; }
+
+   private:
+    std::string text_;
+    Output* forward_ = nullptr;
+  };
+
  public:
   explicit Run(const std::vector<std::string>& options) : options_(options) {
     arguments_.push_back("zwvx");
@@ -27,11 +48,22 @@ class Converter::Run {
     make_filter();
   }
 
-  Result translate(std::string_view text) {
+  Result translate(std::string_view text, Output* output = nullptr) {
     start();
-    // Room for what the text commonly gives (a fourth more, with its brackets), so that a
-    // large output is not copied again and again as it grows.
-    out_.reserve(echo_.size() + text.size() + text.size() / 2);
+    if (output != nullptr) {
+      // What start wrote goes first.
+      out_.forward(output);
+      filter_->out().flush();
+      out_.clear();
+    } else {
+      // Room for what the text commonly gives (a fourth more, with its brackets, and then
+      // some), so that a large output is not copied again and again as it grows.
+      out_.reserve(echo_.size() + text.size() + text.size() / 2);
+    }
+    struct Unforward {
+      RunSink& sink;
+      ~Unforward() { sink.forward(nullptr); }
+    } unforward{out_};
     StringSource input(text);
     std::optional<ProgramExit> ending;
     guarded([&] {
@@ -155,7 +187,7 @@ class Converter::Run {
 
   std::vector<std::string> options_;
   std::vector<const char*> arguments_;
-  StringSink out_;
+  RunSink out_;
   StringSink err_;
   std::unique_ptr<Filter> filter_;
   Settings settings_;  // after the options
@@ -175,6 +207,9 @@ Converter& Converter::operator=(Converter&&) noexcept = default;
 
 Result Converter::translate(std::string_view text) {
   return run_->translate(text);
+}
+Result Converter::translate(std::string_view text, Output& output) {
+  return run_->translate(text, &output);
 }
 std::string Converter::feed(std::string_view chunk) {
   return run_->feed(chunk);

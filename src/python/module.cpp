@@ -13,8 +13,11 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zwvx/zwvx.hpp"
@@ -33,6 +36,48 @@ PyObject* error_type = nullptr;
   PyErr_SetObject(error_type, error.ptr());
   throw py::error_already_set();
 }
+
+// The output of a translation written straight into a bytes object as it is produced, so
+// that a large output is made once, not collected and then copied. The object is new and
+// the translating thread's alone: it is written without the interpreter's lock, which is
+// taken only to grow it.
+class BytesOutput final : public zwvx::Output {
+ public:
+  explicit BytesOutput(std::size_t expected)
+      : bytes_(PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(expected))) {
+    if (bytes_ == nullptr) throw py::error_already_set();
+  }
+  ~BytesOutput() override { Py_XDECREF(bytes_); }
+  BytesOutput(const BytesOutput&) = delete;
+  BytesOutput& operator=(const BytesOutput&) = delete;
+
+  void write(std::string_view data) override {
+    const auto capacity = static_cast<std::size_t>(PyBytes_GET_SIZE(bytes_));
+    if (size_ + data.size() > capacity) {
+      py::gil_scoped_acquire locked;
+      resize(std::max(2 * capacity, size_ + data.size()));
+    }
+    std::memcpy(PyBytes_AS_STRING(bytes_) + size_, data.data(), data.size());
+    size_ += data.size();
+  }
+
+  // The bytes written, as a bytes object (with the interpreter's lock held).
+  py::bytes finish() {
+    resize(size_);
+    return py::reinterpret_steal<py::bytes>(std::exchange(bytes_, nullptr));
+  }
+
+ private:
+  void resize(std::size_t size) {
+    if (_PyBytes_Resize(&bytes_, static_cast<Py_ssize_t>(size)) != 0) {
+      bytes_ = nullptr;
+      throw py::error_already_set();
+    }
+  }
+
+  PyObject* bytes_;
+  std::size_t size_ = 0;
+};
 
 bool reads_utf8(const std::vector<std::string>& options) {
   for (const std::string& option : options) {
@@ -53,9 +98,20 @@ class PyConverter {
     std::string copy;
     const std::string_view input = view_of(data, copy);
     zwvx::Result result;
-    {
+    if (text) {
       py::gil_scoped_release unlocked;
       result = converter_.translate(input);
+    } else {
+      // Bytes are written in place: room for what a text commonly gives, and then some.
+      BytesOutput output(input.size() + input.size() / 2 + 4096);
+      {
+        py::gil_scoped_release unlocked;
+        result = converter_.translate(input, output);
+      }
+      messages_ = py::bytes(result.errors);
+      py::bytes bytes = output.finish();
+      if (result.status != 0) raise_error(result.errors, result.status, bytes);
+      return bytes;
     }
     return finished(std::move(result), text);
   }
