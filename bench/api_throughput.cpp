@@ -5,11 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
   const double megabytes = static_cast<double>(text.size()) / 1e6;
   std::printf("%s, %.0f MB (%zu bytes out), options:", argv[1], megabytes, output);
   for (const std::string& option : options) std::printf(" %s", option.c_str());
-  std::printf("\nlibrary translate %8.1f MB/s\nprogram           %8.1f MB/s\nlibrary/program   %8.3f\n",
-              megabytes / median(library), megabytes / median(program),
-              median(program) / median(library));
+  std::printf(
+      "\nlibrary translate %8.1f MB/s\nprogram           %8.1f MB/s\nlibrary/program   %8.3f\n",
+      megabytes / median(library), megabytes / median(program), median(program) / median(library));
   return 0;
 }

@@ -163,7 +163,9 @@ TEST(BlockRun, GuessesOfTheZwStateAreRightWhereMarksPairUp) {
   // again only up to where the passage closes, not whole.
   std::string short_passages;
   for (int i = 0; i < 3000; ++i) {
-    short_passages += i % 7 == 0 ? "hangug [english\n" : i % 7 == 2 ? "english] mal\n" : "dosi ida\n";
+    short_passages += i % 7 == 0   ? "hangug [english\n"
+                      : i % 7 == 2 ? "english] mal\n"
+                                   : "dosi ida\n";
   }
   StringSource short_source(short_passages);
   const Result cut = run({"--jobs=4", "--block-size=2000"}, short_source);
