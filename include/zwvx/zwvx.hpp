@@ -19,6 +19,9 @@
 #include <string_view>
 #include <vector>
 
+// What the library shows of itself where it is linked into a shared object.
+#define ZWVX_API __attribute__((visibility("default")))
+
 namespace zwvx {
 
 // What a translation gives: what the program writes to standard output and to standard
@@ -32,7 +35,7 @@ struct Result {
 
 // Options that the program would refuse, or that end it before any text (the usage text,
 // the version): `what()` is the message the program prints, `status` its exit status.
-class OptionError : public std::runtime_error {
+class ZWVX_API OptionError : public std::runtime_error {
  public:
   OptionError(const std::string& message, int status)
       : std::runtime_error(message), status_(status) {}
@@ -44,13 +47,13 @@ class OptionError : public std::runtime_error {
 
 // Where the output of a translation may go instead of into the Result: `write` gets it in
 // order, in pieces, as it is produced.
-class Output {
+class ZWVX_API Output {
  public:
   virtual ~Output() = default;
   virtual void write(std::string_view bytes) = 0;
 };
 
-class Converter {
+class ZWVX_API Converter {
  public:
   // Throws OptionError for what the program would refuse or end with at once.
   explicit Converter(const std::vector<std::string>& options = {});
@@ -79,6 +82,6 @@ class Converter {
 };
 
 // One text with one set of options: Converter(options).translate(text).
-Result translate(std::string_view text, const std::vector<std::string>& options = {});
+ZWVX_API Result translate(std::string_view text, const std::vector<std::string>& options = {});
 
 }  // namespace zwvx

@@ -68,7 +68,7 @@ class Converter::Run {
     std::optional<ProgramExit> ending;
     guarded([&] {
       try {
-        filter_->run_lines(input);
+        filter_->run_lines(input, text.size());
         filter_->end();
       } catch (const ProgramExit& exit) {
         ending = exit;

@@ -71,10 +71,10 @@ void Filter::begin(int argc, const char* const* argv) {
   if (jobs_ == 0) jobs_ = std::min(available_processors(), kMostAutomaticJobs);
 }
 
-void Filter::run_lines(InputSource& input) {
+void Filter::run_lines(InputSource& input, std::size_t size) {
   Settings& settings = translator_.settings();
   const DebugFlags& debug = translator_.debug();
-  if (job_count() <= 1 || debug.debug2 || debug.debug3 || debug.debug5) {
+  if (job_count() <= 1 || size < block_size_ || debug.debug2 || debug.debug3 || debug.debug5) {
     if (!line_buffer_) line_buffer_ = std::make_unique<char[]>(kLineBufferSize);
     LineReader lines(input, out(), err(), line_buffer_.get());
     char* line = nullptr;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "common/output_buffer.hpp"
@@ -31,7 +32,9 @@ class Filter {
   // and `line` followed by a NUL); end ends the input, after the line number has been
   // counted past the last line.
   void begin(int argc, const char* const* argv);
-  void run_lines(InputSource& input);
+  // `size`, where known, is the whole input's: one that does not fill a block runs serially,
+  // as the run in blocks would run it, without setting that up.
+  void run_lines(InputSource& input, std::size_t size = SIZE_MAX);
   void handle_line(const char* line, std::size_t length) {
     ++translator_.settings().line_number;
     translator_.handle_line(line, length);
