@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/filter.hpp"
+#include "reference.hpp"
 #include "test_support.hpp"
 
 namespace zwvx {
@@ -193,6 +194,71 @@ TEST(BlockRun, AReadErrorInALaterBlock) {
   EXPECT_EQ(blocks.out, serial.out);
   EXPECT_EQ(blocks.err, serial.err);
   EXPECT_EQ(blocks.status, serial.status);
+}
+
+// Texts of many lines under random settings, given as options, through the run in small
+// blocks, against the documented procedure taken line by line with the ZW state carried
+// over: the same output.
+TEST(BlockRun, AgreesWithTheDocumentedProcedureAcrossBlocks) {
+  const char* pieces[] = {"han",  "guk",  "ka", "Seoul", "AI",        "KBS", "-", " ",  "*ch",
+                          "*0",   "@",    "x",  "q",     "<ks:b0a1>", "[",   "]", "<<", ">>",
+                          "\x81", "\xe0", "1",  "kk",    "yoi",       "k",   "a", "\t"};
+  std::mt19937 random(41);
+  for (int round = 0; round < 300; ++round) {
+    Settings settings;
+    settings.case_split = 1;
+    std::vector<std::string> options{"-optrm"};  // no echo of the options
+    if (random() % 4 == 0) {
+      settings.case_split = 0;
+      options.push_back("-capoff");
+    }
+    if (random() % 3 == 0) {
+      settings.archaic_letters = 1;
+      options.push_back("-seox");
+    }
+    const char delimiters[] = {'-', 'x', 'k', ' ', '*'};
+    settings.delimiter = random() % 2 ? '-' : delimiters[random() % sizeof delimiters];
+    options.push_back(settings.delimiter == ' ' ? "-delim"
+                                                : std::string("-delim=") + settings.delimiter);
+    const char prefixes[] = {'*', 'k', 'A', '-'};
+    settings.nath_prefix = random() % 2 ? '*' : prefixes[random() % sizeof prefixes];
+    options.push_back(std::string("-nath=") + settings.nath_prefix);
+    const char* marks[] = {"[", "]", "<<", ">>", "", "k", "a"};
+    const char* off = marks[random() % 4 == 0 ? 2 + random() % 5 : 0];
+    const char* on = marks[random() % 4 == 0 ? 2 + random() % 5 : 1];
+    settings.zw_off_mark = make_mark(off);
+    settings.zw_on_mark = make_mark(on);
+    options.push_back(std::string("-zwoff=") + off);
+    options.push_back(std::string("-zwon=") + on);
+    if (random() % 5 == 0) {
+      settings.zw_active = 0;
+      options.push_back("-outzw");
+    }
+
+    std::string text;
+    testing::Pipeline slow;
+    slow.settings = settings;
+    const int lines = 1 + static_cast<int>(random() % 20);
+    for (int l = 0; l < lines; ++l) {
+      std::string line;
+      const int count = static_cast<int>(random() % (l % 4 == 0 ? 40 : 8));
+      for (int i = 0; i < count; ++i) line += pieces[random() % std::size(pieces)];
+      if (line.find("//") != std::string::npos) line = "x" + line;  // no option lines
+      reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings,
+                           slow.writer);
+      text += line + "\n";
+    }
+    const std::string expected = slow.take_output();
+
+    std::vector<const char*> args;
+    for (const std::string& option : options) args.push_back(option.c_str());
+    args.push_back("--jobs=3");
+    const std::string block_size = "--block-size=" + std::to_string(1 + random() % 50);
+    args.push_back(block_size.c_str());
+    StringSource source(text);
+    const Result blocks = run(args, source);
+    ASSERT_EQ(blocks.out, expected) << "round " << round << ": " << testing::printable(text);
+  }
 }
 
 TEST(BlockRun, BadValuesOfTheLongOptions) {
