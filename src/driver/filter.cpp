@@ -23,10 +23,12 @@ constexpr const char kLongOptions[] =
     "                  the output is the same byte for byte\n"
     "  --block-size=N  bytes of whole lines a thread takes at once (default 262144)\n"
     "  --utf8          the input is UTF-8: a character of 2 to 4 bytes is one unit, and\n"
-    "                  counts the columns it takes on a terminal\n"
+    "                  counts the columns it takes on a terminal (\xe2\x80\x9c" "dosi\xe2\x80\x9d gives\n"
+    "                  \xe2\x80\x9c[do-si]\xe2\x80\x9d)\n"
     "  --hangul        --utf8, and Hangul syllables in ZW text are translated as their\n"
     "                  ZW spellings would be (\"\xed\x95\x9c\xea\xb5\xad\" gives [han-guk])\n"
-    "  --width=N       break output lines before N columns (default 72; 0: never)\n"
+    "  --width=N       break output lines before N columns (default 72; 0: never, one\n"
+    "                  output line for each input line)\n"
     "  --help          this text, on standard output\n"
     "  --version       the version, on standard output\n";
 
