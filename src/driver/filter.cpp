@@ -16,7 +16,7 @@ namespace {
 constexpr const char kVersion[] = "zwvx 1.41\n";
 
 // What --help adds after the usage text: the options of this program's own beyond those of
-// the family.
+// the family. (A literal ends after an escape that a hexadecimal letter follows.)
 constexpr const char kLongOptions[] =
     "\n"
     "  --jobs=N        translate on N threads (0 or none: one per processor, at most 8);\n"
