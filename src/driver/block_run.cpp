@@ -14,8 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/text.hpp"
-
 namespace zwvx {
 namespace {
 
@@ -50,7 +48,7 @@ struct Block {
   std::size_t length = 0;  // the bytes read into the block
   std::size_t lines = 0;   // of them, the whole lines that the block translates
   std::uint64_t number = 0;
-  Settings start;                     // before its first line; `zw_active` guessed
+  Settings start;                     // before its first line; `zw_active` the guess
   std::optional<ProgramExit> ending;  // what ends the run after its lines
 
   // The job's work, which the writing thread reads once `done`.
@@ -214,8 +212,8 @@ class BlockRun {
 
   void begin_block(Block& block);
   void scan(Block& block, bool at_end);
-  void end_scan(const Block& block);
   void hand_over(Block& block);
+  Settings& start_here(const Block& block);
   void translate_here(Block& block);
   void write_oldest();
   void translate_again(Block& block);
@@ -269,14 +267,11 @@ void BlockRun::run() {
     Block& block = reading();
     scan(block, at_end);
     if (stopped_ || at_end) {
-      end_scan(block);
       write_all();
       translate_here(block);
       break;
     }
     if (block.lines >= block_size_) {
-      block.start.zw_active = guess_;
-      end_scan(block);
       hand_over(block);
       continue;
     }
@@ -285,15 +280,9 @@ void BlockRun::run() {
     if (!input_.ready()) {
       if (jobs_pool_) {
         // The jobs go on with the lines read while the input is awaited.
-        if (block.lines > 0) {
-          block.start.zw_active = guess_;
-          end_scan(block);
-          hand_over(block);
-        }
+        if (block.lines > 0) hand_over(block);
         if (!await_input()) flush();
-      } else {
-        end_scan(block);
-        write_all();
+      } else {  // nothing is in flight
         if (block.lines > 0) translate_here(block);
         flush();
       }
@@ -320,7 +309,6 @@ void BlockRun::begin_block(Block& block) {
   block.lines = 0;
   block.number = next_number_++;
   block.start = scan_settings_;
-  block.start.zw_active = guess_;
   block.ending.reset();
   scan_settings_.zw_active = kNotSet;
 }
@@ -348,10 +336,9 @@ void BlockRun::scan(Block& block, bool at_end) {
     const std::size_t taken = length + (feed != nullptr ? 1 : 0);
     const char saved = start[length];
     start[length] = '\0';
-    const char* p = skip_blanks(start);
-    if (p != nullptr && p[0] == '/' && p[1] == '/') {
+    if (const char* option = option_text(start)) {
       try {
-        scan_options_.parse_keyword(p + 2);
+        scan_options_.parse_keyword(option);
       } catch (const ProgramExit& exit) {
         // The job that translates the line ends there too, with the same message.
         block.ending = exit;
@@ -364,15 +351,14 @@ void BlockRun::scan(Block& block, bool at_end) {
   }
 }
 
-// The guess for the blocks after `block`, once it is scanned.
-void BlockRun::end_scan(const Block& block) {
+// Hands the block to the jobs with the guess of its `zw_active`; the guess for the blocks
+// after it is then the last that its option lines set, if any.
+void BlockRun::hand_over(Block& block) {
+  block.start.zw_active = guess_;
   if (scan_settings_.zw_active != kNotSet) {
     guess_ = scan_settings_.zw_active;
     last_set_by_option_ = block.number + 1;
   }
-}
-
-void BlockRun::hand_over(Block& block) {
   if (!jobs_pool_ && !no_threads_) {
     try {
       jobs_pool_ = std::make_unique<Jobs>(jobs_, slots_.size(), main_.debug());
@@ -403,13 +389,20 @@ void BlockRun::carry_tail(Block& from, Block& to) {
   to.length = tail;
 }
 
+// The writing thread's translator set to translate `block` from the state the block before
+// it ended in.
+Settings& BlockRun::start_here(const Block& block) {
+  Settings& settings = main_.settings();
+  settings = block.start;
+  settings.zw_active = zw_active_;
+  return settings;
+}
+
 // Translates `block` on this thread, from the state the block before it ended in, and
 // writes it; nothing is in flight. Ends the run where the block does; otherwise the block
 // begins anew with its unfinished line.
 void BlockRun::translate_here(Block& block) {
-  Settings& settings = main_.settings();
-  settings = block.start;
-  settings.zw_active = zw_active_;
+  Settings& settings = start_here(block);
   if (block.lines > 0) ++counts_.blocks;
   main_.handle_lines(block.text.get(), block.lines);
   zw_active_ = guess_ = settings.zw_active;
@@ -422,9 +415,7 @@ void BlockRun::translate_here(Block& block) {
 // from there on the job's output is the block's.
 void BlockRun::translate_again(Block& block) {
   ++counts_.translated_again;
-  Settings& settings = main_.settings();
-  settings = block.start;
-  settings.zw_active = zw_active_;
+  const Settings& settings = start_here(block);
   char* const text = block.text.get();
   char* const end = text + block.lines;
   // The job's output can be taken only where it holds nothing else: no failure but the end

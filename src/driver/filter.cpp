@@ -77,7 +77,10 @@ void Filter::begin(int argc, const char* const* argv) {
 void Filter::run_lines(InputSource& input, std::size_t size) {
   Settings& settings = translator_.settings();
   const DebugFlags& debug = translator_.debug();
-  if (job_count() <= 1 || size < block_size_ || debug.debug2 || debug.debug3 || debug.debug5) {
+  // Line by line on this thread on one job, and wherever standard error receives text line
+  // by line (the traces), whose order among the lines of standard output must stay that of
+  // the serial run.
+  if (jobs_ <= 1 || size < block_size_ || debug.debug2 || debug.debug3 || debug.debug5) {
     if (!line_buffer_) line_buffer_ = std::make_unique<char[]>(kLineBufferSize);
     LineReader lines(input, out(), err(), line_buffer_.get());
     char* line = nullptr;
@@ -89,7 +92,7 @@ void Filter::run_lines(InputSource& input, std::size_t size) {
     }
   } else {
     block_counts_ = {};
-    run_in_blocks(translator_, input, job_count(), block_size_, &block_counts_);
+    run_in_blocks(translator_, input, jobs_, block_size_, &block_counts_);
     ++settings.line_number;  // as the serial run leaves it, past the last line
   }
 }
@@ -102,10 +105,6 @@ void Filter::end() {
                   translator_.settings().line_number - 1);
     err().append(count);
   }
-}
-
-unsigned Filter::job_count() const {
-  return jobs_;
 }
 
 void Filter::read_arguments(int argc, const char* const* argv) {
@@ -125,35 +124,36 @@ void Filter::read_arguments(int argc, const char* const* argv) {
 // The GNU long options, which this program has and the family's converters have not.
 // Anything else that begins with "--" is read as an option of the family, as it always was.
 bool Filter::read_long_option(const char* argument) {
-  if (std::strcmp(argument, "--help") == 0) {
+  const std::string_view given(argument);
+  if (given == "--help") {
     throw ProgramExit{0, usage_text() + kLongOptions, ProgramExit::Stream::kStandardOutput};
   }
-  if (std::strcmp(argument, "--version") == 0) {
+  if (given == "--version") {
     throw ProgramExit{0, kVersion, ProgramExit::Stream::kStandardOutput};
   }
   constexpr std::string_view kJobs = "--jobs=";
   constexpr std::string_view kBlockSize = "--block-size=";
-  if (std::strncmp(argument, kJobs.data(), kJobs.size()) == 0) {
+  constexpr std::string_view kWidth = "--width=";
+  if (given.starts_with(kJobs)) {
     jobs_ = static_cast<unsigned>(long_option_number(argument, kJobs.size(), kMostJobs));
     return true;
   }
-  if (std::strncmp(argument, kBlockSize.data(), kBlockSize.size()) == 0) {
+  if (given.starts_with(kBlockSize)) {
     block_size_ = long_option_number(argument, kBlockSize.size(), std::size_t{1} << 30);
     if (block_size_ == 0) block_size_ = kDefaultBlockSize;
     return true;
   }
   Settings& settings = translator_.settings();
-  if (std::strcmp(argument, "--utf8") == 0) {
+  if (given == "--utf8") {
     settings.utf8 = 1;
     return true;
   }
-  if (std::strcmp(argument, "--hangul") == 0) {
+  if (given == "--hangul") {
     settings.utf8 = 1;
     settings.hangul = 1;
     return true;
   }
-  constexpr std::string_view kWidth = "--width=";
-  if (std::strncmp(argument, kWidth.data(), kWidth.size()) == 0) {
+  if (given.starts_with(kWidth)) {
     const std::size_t width = long_option_number(argument, kWidth.size(), kWidestLine);
     const std::size_t narrowest = narrowest_width();
     if (width != 0 && width < narrowest) {

@@ -51,14 +51,8 @@ class Filter {
   void read_arguments(int argc, const char* const* argv);
   bool read_long_option(const char* argument);
   void echo_options();
-  // The jobs asked for, or the automatic choice once the arguments are read. The run goes
-  // line by line on this thread on one job, and wherever standard error receives text line
-  // by line (the traces), whose order among the lines of standard output must stay that of
-  // the serial run.
-  unsigned job_count() const;
-
   Translator translator_;
-  unsigned jobs_ = 0;                    // 0: automatic
+  unsigned jobs_ = 0;                    // 0: automatic, until begin has made the choice
   std::unique_ptr<char[]> line_buffer_;  // the serial run's, kept from run to run
   std::size_t block_size_ = kDefaultBlockSize;
   BlockCounts block_counts_;

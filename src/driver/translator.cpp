@@ -15,17 +15,22 @@ Translator::Translator(OutputSink& out, OutputSink& err, const DebugFlags& debug
       writer_(settings_, debug_, out_, err_),
       scanner_(settings_, reader_, writer_) {}
 
-void Translator::handle_line(const char* line, std::size_t length) {
+const char* option_text(const char* line) {
   const char* p = skip_blanks(line);
-  if (p == nullptr || p[0] != '/' || p[1] != '/') {
+  return p != nullptr && p[0] == '/' && p[1] == '/' ? p + 2 : nullptr;
+}
+
+void Translator::handle_line(const char* line, std::size_t length) {
+  const char* const option = option_text(line);
+  if (option == nullptr) {
     scanner_.scan_line(line, length, settings_.translate != 0);
     return;
   }
   // An option line takes effect first; its own option then decides its routing.
-  options_.parse_keyword(p + 2);
+  options_.parse_keyword(option);
   switch (settings_.pass_mode) {
     case kPassSelective:
-      if (!is_consumed_option(p + 2)) scanner_.scan_line(line, length, false);
+      if (!is_consumed_option(option)) scanner_.scan_line(line, length, false);
       break;
     case kPassAll:
       scanner_.scan_line(line, length, false);

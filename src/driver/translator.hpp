@@ -18,6 +18,10 @@
 
 namespace zwvx {
 
+// The option text of an option line, what follows the "//" that begins it after any
+// blanks; null for any other line. `line` ends with a NUL.
+const char* option_text(const char* line);
+
 class Translator {
  public:
   Translator(OutputSink& out, OutputSink& err, const DebugFlags& debug = {});

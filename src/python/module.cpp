@@ -108,12 +108,9 @@ class PyConverter {
         py::gil_scoped_release unlocked;
         result = converter_.translate(input, output);
       }
-      messages_ = py::bytes(result.errors);
-      py::bytes bytes = output.finish();
-      if (result.status != 0) raise_error(result.errors, result.status, bytes);
-      return bytes;
+      return finished(result, output.finish());
     }
-    return finished(std::move(result), text);
+    return finished(result, as_object(result.output, true));
   }
 
   py::list translate_many(const py::iterable& items) {
@@ -134,7 +131,7 @@ class PyConverter {
     }
     py::list outputs(inputs.size());
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-      outputs[i] = finished(std::move(results[i]), texts[i]);
+      outputs[i] = finished(results[i], as_object(results[i].output, texts[i]));
     }
     return outputs;
   }
@@ -157,8 +154,11 @@ class PyConverter {
       py::gil_scoped_release unlocked;
       result = converter_.finish();
     }
-    return finished(std::move(result), stream_is_text_);
+    return finished(result, as_object(result.output, stream_is_text_));
   }
+
+  // What the last run wrote to standard error.
+  const py::object& messages() const { return messages_; }
 
   // Reads `source` (a binary file object) to its end in chunks and writes the output to
   // `target` as it becomes final.
@@ -213,20 +213,15 @@ class PyConverter {
     if (text) return py::str(output);
     return py::bytes(output);
   }
-  py::object finished(zwvx::Result result, bool text) {
+  // The output of a run, or the error it ended with; its messages kept for `messages`.
+  py::object finished(const zwvx::Result& result, py::object output) {
     messages_ = py::bytes(result.errors);
-    py::object output = as_object(result.output, text);
     if (result.status != 0) raise_error(result.errors, result.status, output);
     return output;
   }
 
   zwvx::Converter converter_;
   py::object messages_ = py::bytes();
-
- public:
-  const py::object& messages() const { return messages_; }
-
- private:
   bool utf8_;
   bool stream_is_text_ = false;
 };

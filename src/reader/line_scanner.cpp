@@ -289,10 +289,9 @@ const char* LineScanner::scan_rules(const char* p) {
     writer_.write_plain(p, size);
     return p + size;
   }
-  const auto mark_here = [&](const Mark& mark, std::size_t size) { return mark_at(p, mark, size); };
   if (!settings_.zw_active) {
     const std::size_t on_length = on_length_;
-    if (mark_here(settings_.zw_on_mark, on_length)) {
+    if (mark_at(p, settings_.zw_on_mark, on_length)) {
       if (on_length == 0) switched_by_empty_mark_ = p;
       settings_.zw_active = 1;
       return p + on_length;
@@ -301,7 +300,7 @@ const char* LineScanner::scan_rules(const char* p) {
     return p + 1;
   }
   const std::size_t off_length = off_length_;
-  if (mark_here(settings_.zw_off_mark, off_length)) {  // dropped from the output
+  if (mark_at(p, settings_.zw_off_mark, off_length)) {  // dropped from the output
     if (off_length == 0) switched_by_empty_mark_ = p;
     settings_.zw_active = 0;
     return p + off_length;
