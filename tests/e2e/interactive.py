@@ -12,17 +12,9 @@ import select
 import subprocess
 import sys
 
+from checks import check, finish
+
 zwvx = sys.argv[1]
-failures = 0
-
-
-def check(name, expected, actual):
-    global failures
-    if expected == actual:
-        print(f"ok: {name}")
-    else:
-        failures += 1
-        print(f"FAIL: {name}: expected {expected[:80]!r}, got {actual[:80]!r}")
 
 
 def read_lines(stream, count, seconds=10):
@@ -79,7 +71,4 @@ for options in (["--jobs=1"], ["--jobs=4"]):
           first)
     check(f"{name}: early reader, quiet end", (b"", -13), (errors, status))
 
-if failures:
-    print(f"{failures} failed")
-    sys.exit(1)
-print("all passed")
+finish()

@@ -15,18 +15,9 @@ import tempfile
 import threading
 import time
 
+from checks import check, finish
+
 zwvx = sys.argv[1]
-failures = 0
-
-
-def check(name, expected, actual):
-    global failures
-    if expected == actual:
-        print(f"ok: {name}")
-    else:
-        failures += 1
-        shown = lambda value: repr(value[:80] if isinstance(value, bytes) else value)
-        print(f"FAIL: {name}: expected {shown(expected)}, got {shown(actual)}")
 
 
 def non_blocking(fd):
@@ -87,7 +78,4 @@ with tempfile.TemporaryFile() as source, tempfile.TemporaryFile() as err:
     check("slow reader: no message", b"", err.read())
     check("slow reader: whole output", expected, b"".join(received))
 
-if failures:
-    print(f"{failures} failed")
-    sys.exit(1)
-print("all passed")
+finish()
