@@ -6,13 +6,11 @@
 // run of a short text costs little more than its lines.
 #include "zwvx/zwvx.hpp"
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "common/limits.hpp"
 #include "common/output_buffer.hpp"
 #include "common/program_exit.hpp"
 #include "driver/filter.hpp"
@@ -89,15 +87,9 @@ class Converter::Run {
       try {
         for (;;) {
           char* const line = pending_.data() + begin;
-          const std::size_t available = pending_.size() - begin;
-          auto* feed = static_cast<char*>(
-              std::memchr(line, '\n', available < kMaxLineLength ? available : kMaxLineLength));
-          if (feed == nullptr) {
-            if (exceeds_line(available)) {
-              throw line_too_long(filter_->translator().settings().line_number + 1);
-            }
-            break;
-          }
+          char* const feed = find_line_feed(line, pending_.size() - begin,
+                                            filter_->translator().settings().line_number + 1);
+          if (feed == nullptr) break;
           *feed = '\0';
           filter_->handle_line(line, static_cast<std::size_t>(feed - line));
           begin += static_cast<std::size_t>(feed - line) + 1;

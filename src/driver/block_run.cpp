@@ -321,17 +321,16 @@ void BlockRun::scan(Block& block, bool at_end) {
   while (block.lines < block.length && block.lines < block_size_) {
     char* const start = text + block.lines;
     const std::size_t available = block.length - block.lines;
-    auto* feed = static_cast<char*>(std::memchr(start, '\n', std::min(available, kMaxLineLength)));
-    std::size_t length = available;
-    if (feed != nullptr) {
-      length = static_cast<std::size_t>(feed - start);
-    } else if (exceeds_line(available)) {
-      block.ending = line_too_long(scan_settings_.line_number + 1);
+    char* feed = nullptr;
+    try {
+      feed = find_line_feed(start, available, scan_settings_.line_number + 1);
+    } catch (const ProgramExit& exit) {
+      block.ending = exit;
       stopped_ = true;
       return;
-    } else if (!at_end) {
-      return;  // an unfinished line
     }
+    if (feed == nullptr && !at_end) return;  // an unfinished line
+    const std::size_t length = feed != nullptr ? static_cast<std::size_t>(feed - start) : available;
     ++scan_settings_.line_number;
     const std::size_t taken = length + (feed != nullptr ? 1 : 0);
     const char saved = start[length];

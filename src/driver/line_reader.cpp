@@ -23,6 +23,13 @@ ProgramExit line_too_long(std::int64_t line_number) {
   return ProgramExit{1, message};
 }
 
+char* find_line_feed(char* text, std::size_t available, std::int64_t line_number) {
+  const std::size_t window = std::min(available, kMaxLineLength);
+  if (auto* feed = static_cast<char*>(std::memchr(text, '\n', window))) return feed;
+  if (available > kMaxLineLength) throw line_too_long(line_number);
+  return nullptr;
+}
+
 LineReader::LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err, char* buffer)
     : input_(input), out_(out), err_(err), data_(buffer) {}
 
@@ -44,15 +51,13 @@ bool LineReader::next_line(char*& line, std::size_t& length, std::int64_t line_n
   for (;;) {
     char* const start = data_ + begin_;
     const std::size_t available = end_ - begin_;
-    const std::size_t window = std::min(available, kMaxLineLength);
-    if (auto* feed = static_cast<char*>(std::memchr(start, '\n', window))) {
+    if (char* const feed = find_line_feed(start, available, line_number)) {
       *feed = '\0';
       line = start;
       length = static_cast<std::size_t>(feed - start);
       begin_ += length + 1;
       return true;
     }
-    if (exceeds_line(available)) throw line_too_long(line_number);
     if (at_end_) {
       if (available == 0) return false;
       start[available] = '\0';

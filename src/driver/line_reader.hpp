@@ -45,12 +45,11 @@ class StringSource final : public InputSource {
 // The end of a run at a line longer than a line may be.
 ProgramExit line_too_long(std::int64_t line_number);
 
-// Whether `available` bytes of input that begin a line, with no line feed among the first
-// kMaxLineLength, are more than a line may be: a line feed can end an accepted line only
-// within its first 7998 bytes.
-constexpr bool exceeds_line(std::size_t available) {
-  return available > kMaxLineLength;
-}
+// The line feed that ends the line at `text`, of the `available` bytes read there; null
+// where more input may still end it. A line feed can end an accepted line only within its
+// first 7998 bytes: where there is none and more are read, the line, number `line_number`,
+// is too long, and line_too_long is thrown.
+char* find_line_feed(char* text, std::size_t available, std::int64_t line_number);
 
 // The line reader's buffer: room for an unfinished line carried over, a whole read, and the
 // NUL after a last line.
