@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "common/output_buffer.hpp"
+#include "common/utf8.hpp"
 #include "hangul/jamo.hpp"
 #include "options/settings.hpp"
 #include "reader/syllable_reader.hpp"
@@ -201,13 +202,9 @@ class Romanizer {
 // Whether the text is well-formed UTF-8: a few catalogs are in another encoding.
 bool is_utf8(const std::string& text) {
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t start = at;
-    const std::uint32_t cp = next_code_point(text, at);
-    if (cp == 0xFFFD && text.compare(start, 3, "\xEF\xBF\xBD") != 0) return false;
-    if (at - start > 1 && cp < (at - start == 2 ? 0x80u : at - start == 3 ? 0x800u : 0x10000u)) {
-      return false;  // overlong
-    }
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    const zwvx::Utf8Character character = zwvx::utf8_character(text.data() + at, text.size() - at);
+    if (character.length == 1 && static_cast<unsigned char>(text[at]) >= 0x80) return false;
+    at += character.length;
   }
   return true;
 }
