@@ -8,7 +8,8 @@
 // compared too: the unit trace (-debug2) turns the writer's direct ways off, and the
 // syllable trace (-debug5) the forward reading of words; with either, standard output and
 // the status are those of the plain run. A run on several jobs with small blocks gives the
-// serial run's output, messages and status. Inputs may cross the 64 KiB reads of the filter.
+// serial run's output, messages and status, and so does a run that reads every word afresh
+// (--no-word-cache). Inputs may cross the 64 KiB reads of the filter.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -92,6 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       "--block-size=" + std::to_string(1 + (size > 8 ? data[8] % 40 : 0));
   const Outcome blocks = run(options, text, chunks, {"--jobs=3", block_size.c_str()});
   if (blocks.out != whole.out || blocks.err != whole.err || blocks.status != whole.status) {
+    std::abort();
+  }
+
+  // Every word read afresh, none written from the words met before.
+  const Outcome uncached = run(options, text, chunks, {"--jobs=1", "--no-word-cache"});
+  if (uncached.out != whole.out || uncached.err != whole.err || uncached.status != whole.status) {
     std::abort();
   }
 

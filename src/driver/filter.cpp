@@ -30,6 +30,8 @@ constexpr const char kLongOptions[] =
     "                  ZW spellings would be (\"\xed\x95\x9c\xea\xb5\xad\" gives [han-guk])\n"
     "  --width=N       break output lines before N columns (default 72; 0: never, one\n"
     "                  output line for each input line)\n"
+    "  --no-word-cache read every word afresh, not from the words met before (the\n"
+    "                  output is the same; for comparison)\n"
     "  --help          this text, on standard output\n"
     "  --version       the version, on standard output\n";
 
@@ -151,6 +153,10 @@ bool Filter::read_long_option(const char* argument) {
   if (given == "--hangul") {
     settings.utf8 = 1;
     settings.hangul = 1;
+    return true;
+  }
+  if (given == "--no-word-cache") {
+    settings.word_cache = 0;
     return true;
   }
   if (given.starts_with(kWidth)) {

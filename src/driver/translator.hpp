@@ -49,6 +49,9 @@ class Translator {
   // The end of input.
   void end_input() { scanner_.scan_line(nullptr, 0, false); }
 
+  // The words met before, for what the benchmarks and tests ask of them.
+  const WordCache& word_cache() const { return scanner_.word_cache(); }
+
   Settings& settings() { return settings_; }
   DebugFlags& debug() { return debug_; }
   const DebugFlags& debug() const { return debug_; }

@@ -76,7 +76,9 @@ void LineScanner::update_byte_kinds() {
       byte(settings_.zw_off_mark[0]) << 16 | byte(settings_.zw_on_mark[0]) << 24 |
       std::uint64_t{settings_.case_split != 0} << 32 |
       std::uint64_t{settings_.archaic_letters != 0} << 33 | std::uint64_t{reader_.traces()} << 34 |
-      std::uint64_t{settings_.utf8 != 0} << 35;
+      std::uint64_t{settings_.utf8 != 0} << 35 |
+      std::uint64_t{settings_.zw_off_mark[0] != '\0' && settings_.zw_off_mark[1] == '\0'} << 36 |
+      std::uint64_t{settings_.zw_on_mark[0] != '\0' && settings_.zw_on_mark[1] == '\0'} << 37;
   if (key == kinds_key_) return;
   kinds_key_ = key;
   const auto off_mark = static_cast<unsigned char>(settings_.zw_off_mark[0]);
@@ -107,6 +109,17 @@ void LineScanner::update_byte_kinds() {
     // The trace of the syllable reader shows its reading at every other byte too.
     if (reader_.traces() && inside_kinds_[i] == kPlainByte) inside_kinds_[i] = kAnyUnit;
   }
+  // A mark of one byte that begins no rule taken before the marks (no double-byte
+  // character, no ks escape) is all that the rules give there: its byte switches the ZW
+  // state. A letter is left to the rules, and UTF-8 text too.
+  if (settings_.utf8 == 0) {
+    const auto one_byte_mark = [&](const Mark& mark, ByteKinds& kinds) {
+      const auto c = static_cast<unsigned char>(mark[0]);
+      if (c != 0 && mark[1] == '\0' && c < 0x80 && c != '<' && !is_letter(c)) kinds[c] = kMark;
+    };
+    one_byte_mark(settings_.zw_off_mark, inside_kinds_);
+    one_byte_mark(settings_.zw_on_mark, outside_kinds_);
+  }
   // Whether every letter that a word read forwards may hold, past its first, is a word's:
   // then no other rule begins inside such a word. The delimiter and, with case splitting,
   // the capitals end a word.
@@ -117,6 +130,10 @@ void LineScanner::update_byte_kinds() {
                            (settings_.case_split != 0 && is_upper(c));
     if (is_letter(c) && !ends_word && inside_kinds_[i] != kWord) letters_are_words_ = false;
   }
+  // What a word met before writes holds while these settings hold (word_cache.hpp).
+  word_cache_.clear();
+  caches_words_ =
+      settings_.word_cache != 0 && !is_letter(static_cast<unsigned char>(settings_.delimiter));
 }
 
 void LineScanner::scan_line(const char* line, std::size_t length, bool translate) {
@@ -133,7 +150,6 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   end_ = line + length;
   run_start_ = run_end_ = nullptr;
   switched_by_empty_mark_ = nullptr;
-  reader_.begin_line(line, length);
   if (++generation_ == 0) {
     std::fill_n(check_generation_.get(), kLinePositions, 0u);
     generation_ = 1;
@@ -143,8 +159,16 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   marks_known_ = false;
   if (letters_are_words_ && reader_.reads_words() && writer_.writes_directly() &&
       writer_.holds_syllables(kWordSyllables)) {
+    // The words read forwards, and from the cache: the reader's keys wait for a word that
+    // is read.
+    const std::size_t last = std::min<std::size_t>(length, 16);
+    std::memcpy(tail_.data() + 16 - last, line + length - last, last);
+    looks_up_ = caches_words_ && word_cache_.looks_up();
+    if (caches_words_ && !looks_up_) word_cache_.pass_over(length);
+    reader_.begin_line(line, length, looks_up_);
     scan_words(line);
   } else {
+    reader_.begin_line(line, length);
     scan_units(line);
   }
   writer_.end_line();
@@ -159,7 +183,8 @@ void LineScanner::scan_words(const char* p) {
       kinds = &byte_kinds();
       continue;
     }
-    p = write_words(p, *kinds);
+    p = looks_up_ ? write_words<true>(p) : write_words<false>(p);
+    kinds = &byte_kinds();
     // A word that does not read forwards is read syllable by syllable, as far as read()
     // has read it already: there no word is read forwards.
     while (p < end && (*kinds)[static_cast<unsigned char>(*p)] == kWord) {
@@ -188,38 +213,97 @@ void LineScanner::scan_units(const char* p) {
   }
 }
 
-const char* LineScanner::write_words(const char* p, const ByteKinds& kinds) {
+template <bool kLooksUp>
+const char* LineScanner::write_words(const char* p) {
   // What is read at every unit is kept in locals: every byte stored at the cursor might
   // otherwise be taken to change it.
   const char* const line = line_;
   const char* const end = end_;
   const char delimiter = settings_.delimiter;
-  const SyllableReader::LineArrays arrays = reader_.line_arrays();
+  const bool folds = settings_.case_split == 0;
+  const ByteKinds* kinds = &byte_kinds();
+  WordCache::Use cache = kLooksUp ? word_cache_.begin_use() : WordCache::Use();
   OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);
   const char* const limit = writer_.room_limit(kWordSyllables);
   const auto put = [&cursor](int, std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
     OutputWriter::put_reading(cursor, initial, vowel, final);
   };
   while (p < end) {
-    const std::uint8_t kind = kinds[static_cast<unsigned char>(*p)];
+    const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
     if (kind == kWord) {
-      const OutputWriter::Cursor before = cursor;
-      const int size =
-          SyllableReader::read_word(arrays, static_cast<int>(p - line), kWordSyllables, put);
+      int size = 0;
+      if constexpr (kLooksUp)
+        size = write_cached_word(p, sixteen_bytes_at(p, end), folds, cache, cursor);
       if (size == 0) {
-        cursor = before;  // the word's syllables are not output
-        break;
+        const OutputWriter::Cursor before = cursor;
+        reader_.prepare_keys();
+        size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line),
+                                         kWordSyllables, put);
+        if (size == 0) {
+          cursor = before;  // the word's syllables are not output
+          break;
+        }
       }
       p = after_unit(p + size, end, delimiter);
     } else if (kind == kPlainByte) {
-      OutputWriter::put_plain_byte(cursor, *p++);
+      if ((*kinds)[static_cast<unsigned char>(p[1])] != kPlainByte || p + 1 == end) {
+        OutputWriter::put_plain_byte(cursor, *p++);  // the commonest: a blank between words
+      } else {
+        // The plain bytes up to the next of another kind, at most a run's worth at once.
+        const char* const run_end = p + std::min<std::size_t>(OutputWriter::kMostPlainRun, end - p);
+        const char* q = p + 2;
+        while (q < run_end && (*kinds)[static_cast<unsigned char>(*q)] == kPlainByte) ++q;
+        OutputWriter::put_plain_run(cursor, sixteen_bytes_at(p, end),
+                                    static_cast<std::size_t>(q - p));
+        p = q;
+      }
+    } else if (kind == kMark) {  // dropped from the output
+      settings_.zw_active ^= 1;
+      kinds = &byte_kinds();
+      ++p;
     } else {
       break;
     }
     writer_.keep_room(kWordSyllables, limit, cursor);
   }
   writer_.end_syllables(cursor);
+  if constexpr (kLooksUp) word_cache_.end_use(cache);
   return p;
+}
+
+int LineScanner::write_cached_word(const char* p, const char* from, bool folds,
+                                   WordCache::Use& cache, OutputWriter::Cursor& cursor) {
+  const WordKey key = word_key(from, folds);
+  if (key.length == 0) return 0;  // too long to key, or "@" ends it
+  WordEntry& entry = cache.slot(key);
+  if (cache.held(entry, key)) {
+    cache.count_hit(entry);
+    return OutputWriter::put_word(cursor, entry.word) ? key.length : 0;
+  }
+  if (!cache.count_miss(entry)) return 0;  // another word keeps the slot
+  return write_new_word(p, key, entry, cache, cursor);
+}
+
+int LineScanner::write_new_word(const char* p, const WordKey& key, WordEntry& entry,
+                                WordCache::Use& cache, OutputWriter::Cursor& cursor) {
+  std::array<Reading, kLongestCachedWord> readings;
+  int count = 0;
+  const auto keep = [&readings, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
+                                        std::uint32_t final) {
+    readings[static_cast<std::size_t>(count++)] = Reading::of(consumed, initial, vowel, final);
+  };
+  reader_.prepare_keys();
+  const int size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line_),
+                                             kLongestCachedWord, keep);
+  if (size != key.length) return 0;  // not read forwards: read() is to read it
+  WordCache::Use::empty(entry);
+  if (!OutputWriter::spell_word(readings.data(), count, entry.word)) return 0;
+  cache.fill(entry, key);
+  if (!OutputWriter::put_word(cursor, entry.word)) {
+    // A line breaks inside it: its syllables one by one, as the ordinary way writes them.
+    for (int i = 0; i < count; ++i) OutputWriter::put_reading(cursor, readings[i]);
+  }
+  return size;
 }
 
 const char* LineScanner::scan_syllables(const char* p, const ByteKinds& kinds) {

@@ -17,6 +17,7 @@
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
 #include "reader/syllable_reader.hpp"
+#include "reader/word_cache.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx {
@@ -45,6 +46,9 @@ class LineScanner {
   // the end-of-input call. With `translate` 0 the line is copied unchanged.
   void scan_line(const char* line, std::size_t length, bool translate);
 
+  // The words met before (word_cache.hpp), for what the benchmarks and tests ask of it.
+  const WordCache& word_cache() const { return word_cache_; }
+
  private:
   // What a byte at the scan position can begin, for the settings of the line. The two
   // commonest kinds take a short way through the rules: where they apply, the rules could
@@ -53,6 +57,7 @@ class LineScanner {
     kAnyUnit,    // take the rules in turn
     kPlainByte,  // a single character and nothing else
     kWord,       // a syllable, else the letter run
+    kMark,       // the mark that switches the ZW state, of this one byte, and nothing else
   };
   using ByteKinds = std::array<std::uint8_t, 256>;
   void update_byte_kinds();
@@ -68,9 +73,27 @@ class LineScanner {
   // Takes the rules in turn at `p`; returns the position after what they handed on.
   const char* scan_rules(const char* p);
   // The words at `p` read forwards and written as they are read, with the plain bytes
-  // between them: up to the first byte of another kind, or a word that does not read so,
-  // of which nothing is written.
-  [[gnu::noinline]] const char* write_words(const char* p, const ByteKinds& kinds);
+  // between them and the marks of one byte that switch the ZW state: up to the first byte
+  // of another kind, or a word that does not read so, of which nothing is written.
+  // `kLooksUp`: the words are looked up in the word cache (looks_up_); without, nothing
+  // of the cache is there.
+  template <bool kLooksUp>
+  [[gnu::noinline]] const char* write_words(const char* p);
+  // The word at `p` in write_words, from the word cache where it holds the word or takes it
+  // now: the number of its letters, after which its syllables are written at the cursor;
+  // 0 where the word is to be read the ordinary way, of which nothing is written then.
+  // `from`: 16 bytes to read from `p` on (sixteen_bytes_at); `folds`: case splitting off.
+  int write_cached_word(const char* p, const char* from, bool folds, WordCache::Use& cache,
+                        OutputWriter::Cursor& cursor);
+  // The same for a word that has just taken `entry`: read into it, and written from it.
+  [[gnu::noinline]] int write_new_word(const char* p, const WordKey& key, WordEntry& entry,
+                                       WordCache::Use& cache, OutputWriter::Cursor& cursor);
+  // 16 bytes to read from `p` of the current line, which ends at `end`: the line itself,
+  // or where it ends sooner, a copy of its end with NULs after it (tail_).
+  const char* sixteen_bytes_at(const char* p, const char* end) const {
+    const auto left = static_cast<std::size_t>(end - p);
+    return left >= 16 ? p : tail_.data() + 16 - left;
+  }
   // Whether the mark of `size` bytes begins at `p`; an empty one begins everywhere but where
   // an empty mark last switched.
   bool mark_at(const char* p, const Mark& mark, std::size_t size) const;
@@ -116,6 +139,17 @@ class LineScanner {
   static constexpr int kWordSyllables = 32;
   static_assert(OutputBuffer::kDefaultCapacity >= kWordSyllables * OutputWriter::kMostSyllableBytes,
                 "the program's output buffer holds the syllables written at a cursor at once");
+  static_assert(
+      1 + OutputWriter::WordText::kCapacity <= kWordSyllables * OutputWriter::kMostSyllableBytes,
+      "a word from the cache, its mark and whole text, fits in the room of the syllables");
+
+  // The words met before, and whether they are looked up for the settings of the byte
+  // kinds; the current line's last 16 bytes (or fewer, at the end of the first half) and
+  // 16 NULs.
+  WordCache word_cache_;
+  bool caches_words_ = false;
+  bool looks_up_ = false;  // in the current line: caches_words_ and the cache not resting
+  std::array<char, 32> tail_{};
 
   // The current line, and what of the settings its rules ask at every unit, taken when
   // the rules are first taken in the line (know_marks).

@@ -62,7 +62,7 @@ SyllableReader::SyllableReader(const Settings& settings, const DebugFlags& debug
       first_letters_(make_zeroed_array<std::uint8_t>(kBlockLinePositions)),
       later_letters_(make_zeroed_array<std::uint8_t>(kBlockLinePositions)) {}
 
-void SyllableReader::begin_line(const char* line, std::size_t length) {
+void SyllableReader::begin_line(const char* line, std::size_t length, bool defer_keys) {
   assert(length <= kMaxLineLength && line[length] == '\0');
   // Only the previous line's positions and its end can hold readings, and only when read()
   // had to read there.
@@ -76,6 +76,13 @@ void SyllableReader::begin_line(const char* line, std::size_t length) {
   case_split_ = settings_.case_split != 0;
   archaic_ = settings_.archaic_letters != 0;
   tracing_ = debug_.debug5 != 0;
+  keys_ready_ = false;
+  if (!defer_keys) compute_line_keys();
+}
+
+void SyllableReader::compute_line_keys() {
+  const auto length = static_cast<std::size_t>(length_);
+  keys_ready_ = true;
   if (length <= kShortLine) {
     case_split_ ? compute_keys<true, true>(length) : compute_keys<false, true>(length);
   } else {
@@ -151,6 +158,7 @@ void SyllableReader::trace_activation(int position) {
 }
 
 std::uint32_t SyllableReader::read_unknown(int position, int required) {
+  prepare_keys();
   readings_held_ = true;
   if (tracing_) {
     return archaic_ ? read_at<true, true>(position, required, 0)

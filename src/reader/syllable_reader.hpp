@@ -58,8 +58,15 @@ class SyllableReader {
   SyllableReader(const Settings& settings, const DebugFlags& debug, OutputBuffer& trace);
 
   // Starts a new line: `line` holds `length` bytes (at most kMaxLineLength) followed by a
-  // NUL. Forgets everything remembered about the previous line.
-  void begin_line(const char* line, std::size_t length);
+  // NUL. Forgets everything remembered about the previous line. With `defer_keys`, what the
+  // readings look up in the line is computed only when a reading first needs it: a line
+  // whose words the scanner writes from its word cache never needs it.
+  void begin_line(const char* line, std::size_t length, bool defer_keys = false);
+  // Computes what the readings look up in the line, where begin_line deferred it; read()
+  // does so itself, the forward reading needs it done first (read_word).
+  void prepare_keys() {
+    if (!keys_ready_) compute_line_keys();
+  }
 
   // The reading at `position` (from 0) of the current line. The scanner requires no
   // initial; with `required` 1 a syllable must begin with an initial consonant, as the
@@ -83,7 +90,10 @@ class SyllableReader {
     const std::uint32_t* readings;
     bool has_read(int position) const { return readings[2 * position] != Reading::kUnknown; }
   };
-  LineArrays line_arrays() const { return {keys_.get(), classes_.get(), readings_.get()}; }
+  LineArrays line_arrays() const {
+    assert(keys_ready_);
+    return {keys_.get(), classes_.get(), readings_.get()};
+  }
   // Reads the syllables of the word from `position` on forwards, over the line's arrays and
   // only where reads_words(), handing each reading on as soon as it is made, as its parts:
   // `take(consumed, initial, vowel, final)`, as successive calls of read() would give them.
@@ -102,15 +112,16 @@ class SyllableReader {
 
   // Whether every reading is traced (debug5).
   bool traces() const { return debug_.debug5 != 0; }
-  // Whether words of the current line may be read forwards: not with archaic letters on,
-  // nor when the readings are traced.
-  bool reads_words() const { return !archaic_ && !tracing_; }
+  // Whether words of the lines may be read forwards, for the settings as they stand: not
+  // with archaic letters on, nor when the readings are traced.
+  bool reads_words() const { return settings_.archaic_letters == 0 && debug_.debug5 == 0; }
 
  private:
   // The two kinds of boundary of is_boundary, as bits of a position's class.
   static constexpr std::uint8_t kEndsBeforeAt = 1;  // at_flag 0: "@" ends the run too
   static constexpr std::uint8_t kEndsAfterAt = 2;   // at_flag 1
 
+  void compute_line_keys();
   template <bool kCaseSplit, bool kShort>
   void compute_keys(std::size_t length);
   std::uint32_t read_unknown(int position, int required);
@@ -141,6 +152,7 @@ class SyllableReader {
   bool case_split_ = false;
   bool archaic_ = false;
   bool tracing_ = false;
+  bool keys_ready_ = false;  // the keys and classes below are the current line's
   // Two readings per position of the line, without and with a required initial; whether
   // any is known.
   ZeroedArray<std::uint32_t> readings_;

@@ -54,6 +54,35 @@ OutputWriter::OutputWriter(const Settings& settings, const DebugFlags& debug, Ou
                            OutputBuffer& trace)
     : settings_(settings), debug_(debug), out_(out), trace_(trace) {}
 
+bool OutputWriter::spell_word(const Reading* readings, int count, WordText& word) {
+  std::size_t length = 0;
+  std::size_t column = 0;  // from the word's start, as put_syllable counts it
+  std::size_t reach = 0;
+  for (int i = 0; i < count; ++i) {
+    const Reading reading = readings[i];
+    TableSyllable syllable;
+    if (!is_modern(reading.initial(), reading.vowel(), reading.final()) ||
+        !table_syllable(reading.initial(), reading.vowel(), reading.final(), syllable)) {
+      return false;
+    }
+    // What put_syllable tests before the syllable, and what it then writes and counts.
+    reach = std::max(reach, column + syllable.length + 1);
+    const std::size_t vx_length = std::size_t{syllable.first.length} + syllable.last.length;
+    const std::size_t mark = i > 0 ? 1 : 0;
+    if (length + mark + vx_length > WordText::kCapacity) return false;
+    if (mark != 0) word.text[length++] = kJoin;
+    std::memcpy(word.text + length, syllable.first.letters.data(), syllable.first.length);
+    std::memcpy(word.text + length + syllable.first.length, syllable.last.letters.data(),
+                syllable.last.length);
+    length += vx_length;
+    column += vx_length + 1;
+  }
+  static_assert(WordText::kCapacity + 20 < 256, "a word's length and reach fit in a byte");
+  word.length = static_cast<std::uint8_t>(length);
+  word.reach = static_cast<std::uint8_t>(reach);
+  return count > 0;
+}
+
 void OutputWriter::output_unit(const char* unit, std::size_t length, bool recognized,
                                bool vowel_found, bool translate, std::int16_t index,
                                std::size_t columns) {

@@ -208,9 +208,25 @@ class OutputWriter {
     cursor.column += vx_length + 1;
     cursor.mark = kJoin;
   }
+  // A syllable of the table by its parts' codes: the two pieces of its VX spelling and the
+  // length of its ZW spelling, as put_syllable takes them; false where the table lacks it.
+  // Modern parts only (is_modern), which the written tables cover.
+  struct TableSyllable {
+    VxPiece first;
+    VxPiece last;
+    std::size_t length;
+  };
+  static bool table_syllable(std::uint32_t initial, std::uint32_t vowel, std::uint32_t final,
+                             TableSyllable& syllable) {
+    assert(is_modern(initial, vowel, final));
+    const WrittenFirstHalf& first = written_first_half(initial, vowel);
+    const WrittenFinal& last = written_final(final);  // none: no piece, of length 0
+    syllable = {first.piece, last.piece, std::size_t{first.length} + last.length};
+    return (first.held_finals >> last.jamo & 1) != 0;
+  }
   // A syllable by its parts' codes, as output_unit writes the reading's spelling: the
-  // only way from a reading to output. Modern parts only (is_modern), which the written
-  // tables cover.
+  // only way from a reading to output. Modern parts only. What table_syllable tells, with
+  // the syllable without a final taken first.
   static void put_reading(Cursor& cursor, std::uint32_t initial, std::uint32_t vowel,
                           std::uint32_t final) {
     assert(is_modern(initial, vowel, final));
@@ -226,6 +242,32 @@ class OutputWriter {
     } else {
       put_spelled_reading(cursor, Reading::of(0, initial, vowel, final));
     }
+  }
+
+  // A word of syllables of the table as put_reading writes it after the mark before its
+  // first syllable, where no line breaks in it: its VX spellings joined by "-". The breaks
+  // are tested at every syllable by its ZW spelling and counted by the VX one, so the
+  // word fits after a column where that column and its `reach` do not pass the width.
+  struct WordText {
+    static constexpr std::size_t kCapacity = 40;
+    std::uint8_t length;  // of the text
+    std::uint8_t reach;
+    char text[kCapacity];
+  };
+  // The text of the syllables of `readings`; false where one of them is not of the table
+  // (one with an archaic part included) or the text is longer than a WordText holds.
+  static bool spell_word(const Reading* readings, int count, WordText& word);
+  // Writes the word at the cursor, as put_reading would write its syllables, where no line
+  // breaks in it; false, with nothing written, where one would.
+  static bool put_word(Cursor& cursor, const WordText& word) {
+    if (cursor.column + word.reach > cursor.width) return false;
+    char* const out = cursor.out;
+    out[0] = cursor.mark;
+    std::memcpy(out + 1, word.text, WordText::kCapacity);  // whole: a copy of fixed length
+    cursor.out = out + 1 + word.length;
+    cursor.column += std::size_t{word.length} + 1;
+    cursor.mark = kJoin;
+    return true;
   }
 
   // The same for a reading of any parts: one with an archaic part is none of the 2350.
@@ -288,6 +330,29 @@ class OutputWriter {
     cursor.out = out;
     cursor.column = column + 1;
     cursor.mark = kOpen;
+  }
+  // Plain bytes of a translated line, none a line feed, as put_plain_byte writes each:
+  // `size` at most kMostPlainRun, and `text` must have 16 bytes to read from where `size`
+  // is less (a copy of fixed length).
+  static constexpr std::size_t kMostPlainRun = 16;
+  static void put_plain_run(Cursor& cursor, const char* text, std::size_t size) {
+    assert(size <= kMostPlainRun);
+    char* out = cursor.out;
+    std::size_t column = cursor.column;
+    if (cursor.in_bracket()) {
+      *out++ = ']';
+      ++column;
+      cursor.mark = kOpen;
+    }
+    if (column + size > cursor.width) {  // a break falls among them
+      cursor.out = out;
+      cursor.column = column;
+      for (std::size_t i = 0; i < size; ++i) put_plain_byte(cursor, text[i]);
+      return;
+    }
+    std::memcpy(out, text, kMostPlainRun);
+    cursor.out = out + size;
+    cursor.column = column + size;
   }
   // A character of plain text of at most 4 bytes, which takes `columns` columns.
   static void put_character(Cursor& cursor, const char* text, std::size_t length,
@@ -380,6 +445,9 @@ static_assert(OutputBuffer::kDefaultCapacity >= kMaxLineLength + OutputWriter::k
 // The marks around a unit: "]" and a line break, or a nathsori's brackets around a
 // lone-jamo text of at most 6 bytes, or a line break's four bytes before a syllable.
 static_assert(OutputWriter::kMostMarks >= 2 + 2 + 6 && OutputWriter::kMostMarks >= 4);
+// A run of plain bytes at the cursor, its "]" and whole copy, takes no more room than a
+// syllable.
+static_assert(1 + OutputWriter::kMostPlainRun <= OutputWriter::kMostSyllableBytes);
 // A syllable at the cursor: its marks and a spelling of at most 7 letters, copied in pieces
 // of 8 and 4 bytes (put_syllable), or 19 in a bracket of its own.
 static_assert(OutputWriter::kMostSyllableBytes >= 4 + 8 + 4 &&

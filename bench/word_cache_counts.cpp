@@ -1,0 +1,62 @@
+// How the word cache went on a file, on one job: how many words were looked up and how
+// many of them hit, with the share of the text's words that were looked up at all (the
+// cache rests while few hit).
+//
+//     word_cache_counts FILE [OPTION ...]      (the options of the program)
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/output_buffer.hpp"
+#include "common/program_exit.hpp"
+#include "common/text.hpp"
+#include "driver/filter.hpp"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: word_cache_counts FILE [OPTION ...]\n");
+    return 2;
+  }
+  std::ifstream file(argv[1], std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "word_cache_counts: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  const std::string text = contents.str();
+
+  std::vector<const char*> args{"zwvx", "--jobs=1"};
+  for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
+  zwvx::StringSource input(text);
+  zwvx::NullSink out;
+  zwvx::NullSink err;
+  zwvx::Filter filter(out, err);
+  int status = 0;
+  try {
+    filter.run(static_cast<int>(args.size()), args.data(), input);
+  } catch (const zwvx::ProgramExit& exit) {
+    status = exit.status;
+  }
+  // The runs of lower-case letters, as a measure of the words in the text.
+  unsigned long long runs = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 'a' && c <= 'z' &&
+        (i == 0 || !zwvx::is_letter(static_cast<unsigned char>(text[i - 1])))) {
+      ++runs;
+    }
+  }
+  const zwvx::WordCache& cache = filter.translator().word_cache();
+  const auto lookups = static_cast<unsigned long long>(cache.lookups());
+  const auto hits = static_cast<unsigned long long>(cache.hits());
+  std::printf(
+      "%s: %zu bytes, status %d: %llu words, %llu looked up (%.1f%%), %llu hit (%.1f%% of "
+      "the lookups)\n",
+      argv[1], text.size(), status, runs, lookups,
+      runs != 0 ? 100.0 * static_cast<double>(lookups) / static_cast<double>(runs) : 0.0, hits,
+      lookups != 0 ? 100.0 * static_cast<double>(hits) / static_cast<double>(lookups) : 0.0);
+  return 0;
+}

@@ -1,0 +1,226 @@
+// The words met before and what they write, so that a word that repeats costs a lookup and a
+// copy instead of its reading.
+//
+// The key of a word is its letters, from where the scanner reads a word forwards up to the
+// first byte that is no letter of it: two 64-bit halves, a byte a letter, zero past the
+// word, so that the key holds its length too. What the syllables from there read as
+// depends on those letters alone, when:
+// - the byte that ends them ends the word for the syllable reader, whatever it is: a
+//   non-letter, the NUL after the line, or with case splitting a capital, which reads as no
+//   letter there; not "@", which ends a word after a final only, nor a delimiter that is a
+//   letter, which a jamo's spelling could take in (such a delimiter turns the cache off);
+// - the letters are folded to lower case only where the reader folds them too (case
+//   splitting off), and a capital ends the key where it ends the word (on);
+// - the archaic letters are off and no reading is traced: the scanner reads no word
+//   forwards then, so the cache is not asked either.
+// The bytes after the word never matter: a key's last letter is followed by a byte of no
+// letter number, after which the jamo tables look no further. A delimiter after the word
+// is consumed by the scanner as after any syllable, cached or not.
+//
+// What the word writes is kept as the writer's WordText, from the mark before its first
+// syllable on, which holds for any bracket state and column where no line breaks inside
+// it (put_word tells). A word with a syllable the table lacks, or too long a text, is
+// not kept. The settings the key relies on are the case splitting and the delimiter:
+// the scanner empties the cache whenever the settings of its byte kinds change, which
+// covers both. Emptying is a new generation, not a pass over the slots.
+//
+// The table is direct-mapped, of fixed size, and allocated once. A slot that hits keeps a
+// few hits in credit against the words that would take it, so that the frequent words
+// stay. Whether the cache pays is measured as it runs: a round of lookups in which too few
+// hit makes the scanner pass over the next words without looking up, so that text whose
+// words rarely repeat pays next to nothing.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "common/zeroed_array.hpp"
+#include "writer/output_writer.hpp"
+
+namespace zwvx {
+
+struct WordKey {
+  std::uint64_t low;   // letters 1 to 8, the first in the lowest byte
+  std::uint64_t high;  // letters 9 to 15
+  int length;          // the number of letters; 0 where the word is not to be cached
+};
+
+// The longest word that is cached: its letters and the byte that ends them fit in 16 bytes.
+inline constexpr int kLongestCachedWord = 15;
+
+// The key of the word whose letters begin at `from`, of which 16 bytes are read (the
+// caller pads the line's end). `folds`: letters fold to lower case (case splitting off);
+// otherwise only lower-case letters are the word's. Length 0 where the word is longer than
+// a key holds or "@" ends it.
+inline WordKey word_key(const char* from, bool folds) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, from, sizeof halves);
+  if constexpr (std::endian::native == std::endian::big) {
+    halves[0] = __builtin_bswap64(halves[0]);
+    halves[1] = __builtin_bswap64(halves[1]);
+  }
+  // Per byte at once: whether it is a lower-case letter, after folding. No sum carries into
+  // the next byte: the high bits are cleared first and tested apart. Only letters fold
+  // into letters ("@" to "`", "[" to "{", ...).
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = kOnes * 0x80;
+  const std::uint64_t fold = folds ? kOnes * 0x20 : 0;
+  const auto stops = [](std::uint64_t half) {
+    const std::uint64_t low7 = half & ~kHighs;
+    const std::uint64_t from_a = low7 + kOnes * (0x80 - 'a');
+    const std::uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);
+    return ~(from_a & ~past_z & ~half) & kHighs;
+  };
+  const std::uint64_t low = halves[0] | fold;
+  const std::uint64_t high = halves[1] | fold;
+  // The first byte that is no letter, over both halves at once: whether the word reaches
+  // the second is hard to foresee.
+  const std::uint64_t stops_low = stops(low);
+  const std::uint64_t stops_high = stops(high);
+  const int length = stops_low != 0 ? std::countr_zero(stops_low) / 8
+                                    : 8 + std::countr_zero(stops_high) / 8;  // 16: none
+  if (length > kLongestCachedWord || from[length] == '@') return {0, 0, 0};
+  const std::uint64_t all = ~std::uint64_t{0};
+  const std::uint64_t low_mask = length >= 8 ? all : (std::uint64_t{1} << (8 * length)) - 1;
+  const std::uint64_t high_mask = length <= 8 ? 0 : (std::uint64_t{1} << (8 * (length - 8))) - 1;
+  return {low & low_mask, high & high_mask, length};
+}
+
+struct WordEntry {
+  std::uint64_t low;
+  std::uint64_t high;
+  std::uint32_t generation;  // the cache's when the entry was filled; 0: never
+  std::uint8_t credit;       // hits kept against the words that would take the slot
+  OutputWriter::WordText word;
+};
+inline constexpr std::size_t kCacheLine = 64;
+static_assert(sizeof(WordEntry) == kCacheLine, "an entry a cache line");
+
+class WordCache {
+ public:
+  static constexpr int kSlotBits = 14;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;  // 1 MiB
+  // Lookups are counted in rounds; a round in which fewer than one in kLeastHits hit makes
+  // the scanner pass over the next kRestBytes bytes of text or more without looking up.
+  static constexpr std::uint32_t kRound = 1024;
+  static constexpr std::uint32_t kLeastHits = 3;
+  static constexpr std::uint64_t kRestBytes = 512 * 1024;
+  // Each round in a row that does not pay doubles the rest, up to this many bytes.
+  static constexpr std::uint64_t kLongestRest = 8 * 1024 * 1024;
+
+  // The slots are allocated on the first use: a run that never caches a word (one on
+  // several jobs keeps a translator on the main thread) never has them.
+  WordCache() = default;
+
+  // Forgets every entry.
+  void clear() {
+    if (++generation_ == 0) {  // after 2^32 changes: empty the slots themselves
+      if (slots_ != nullptr) std::memset(static_cast<void*>(slots_), 0, kSlots * sizeof(WordEntry));
+      generation_ = 1;
+    }
+  }
+
+  // The cache as one stretch of words uses it, held in locals of the caller: what it reads
+  // at every word is then not read again after every byte the caller stores. Lookups and
+  // hits are counted there and handed back at its end (end_use).
+  class Use {
+   public:
+    // The slot of the word: its entry where the word is held there (`held`).
+    WordEntry& slot(const WordKey& key) const {
+      const std::uint64_t hash = (key.low ^ key.high * 0xC2B2AE3D27D4EB4Fu) * 0x9E3779B97F4A7C15u;
+      return slots_[hash >> (64 - kSlotBits)];
+    }
+    bool held(const WordEntry& entry, const WordKey& key) const {
+      return entry.generation == generation_ && entry.low == key.low && entry.high == key.high;
+    }
+    // A lookup that hit.
+    void count_hit(WordEntry& entry) {
+      entry.credit = static_cast<std::uint8_t>(entry.credit + (entry.credit < kMostCredit));
+      ++hits_;
+      ++lookups_;
+    }
+    // A lookup that missed: whether the word may take the slot, where no other word keeps
+    // it.
+    bool count_miss(WordEntry& entry) {
+      ++lookups_;
+      if (entry.generation == generation_ && entry.credit > 0) {
+        --entry.credit;
+        return false;
+      }
+      return true;
+    }
+    // The word now held in the slot, where its text has been written.
+    void fill(WordEntry& entry, const WordKey& key) const {
+      entry.low = key.low;
+      entry.high = key.high;
+      entry.generation = generation_;
+      entry.credit = 0;
+    }
+    // The slot held by no word, while its text is being written.
+    static void empty(WordEntry& entry) { entry.generation = 0; }
+
+   private:
+    friend class WordCache;
+    WordEntry* slots_ = nullptr;
+    std::uint32_t generation_ = 0;
+    std::uint32_t lookups_ = 0;
+    std::uint32_t hits_ = 0;
+  };
+  // Whether words are to be looked up: not while the cache rests. Then the text that is
+  // passed over is counted.
+  bool looks_up() const { return resting_ == 0; }
+  void pass_over(std::size_t bytes) { resting_ -= std::min<std::uint64_t>(resting_, bytes); }
+  // Only where looks_up().
+  Use begin_use() {
+    if (slots_ == nullptr) allocate();
+    Use use;
+    use.slots_ = slots_;
+    use.generation_ = generation_;
+    return use;
+  }
+  void end_use(const Use& use) {
+    lookups_ += use.lookups_;
+    hits_ += use.hits_;
+    if (lookups_ < kRound) return;
+    if (hits_ * std::uint64_t{kLeastHits} < lookups_) {
+      resting_ = rest_;
+      rest_ = std::min(2 * rest_, kLongestRest);
+    } else {
+      rest_ = kRestBytes;
+    }
+    all_lookups_ += lookups_;
+    all_hits_ += hits_;
+    lookups_ = 0;
+    hits_ = 0;
+  }
+
+  // How many lookups there were, and how many hit, for the benchmarks and tests.
+  std::uint64_t lookups() const { return all_lookups_ + lookups_; }
+  std::uint64_t hits() const { return all_hits_ + hits_; }
+
+ private:
+  static constexpr std::uint8_t kMostCredit = 7;
+
+  // The slots, each on a cache line of its own: one more is allocated than is used, and
+  // they begin at the first line boundary.
+  void allocate() {
+    memory_ = make_zeroed_array<WordEntry>(kSlots + 1);
+    const auto address = reinterpret_cast<std::uintptr_t>(memory_.get());
+    slots_ = reinterpret_cast<WordEntry*>((address + kCacheLine - 1) & ~(kCacheLine - 1));
+  }
+
+  ZeroedArray<WordEntry> memory_;
+  WordEntry* slots_ = nullptr;
+  std::uint32_t generation_ = 1;
+  std::uint32_t lookups_ = 0;
+  std::uint32_t hits_ = 0;
+  std::uint64_t resting_ = 0;        // bytes left to pass over
+  std::uint64_t rest_ = kRestBytes;  // the next rest
+  std::uint64_t all_lookups_ = 0;
+  std::uint64_t all_hits_ = 0;
+};
+
+}  // namespace zwvx
