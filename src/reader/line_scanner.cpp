@@ -161,8 +161,11 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
       writer_.holds_syllables(kWordSyllables)) {
     // The words read forwards, and from the cache: the reader's keys wait for a word that
     // is read.
-    const std::size_t last = std::min<std::size_t>(length, 16);
-    std::memcpy(tail_.data() + 16 - last, line + length - last, last);
+    if (length >= 16) {
+      std::memcpy(tail_.data(), line + length - 16, 16);  // a copy of fixed length
+    } else {
+      std::memcpy(tail_.data() + 16 - length, line, length);
+    }
     looks_up_ = caches_words_ && word_cache_.looks_up();
     if (caches_words_ && !looks_up_) word_cache_.pass_over(length);
     reader_.begin_line(line, length, looks_up_);

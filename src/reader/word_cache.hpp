@@ -74,19 +74,20 @@ inline WordKey word_key(const char* from, bool folds) {
     const std::uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);
     return ~(from_a & ~past_z & ~half) & kHighs;
   };
+  // The first byte that is no letter: most words end in the first half.
   const std::uint64_t low = halves[0] | fold;
+  if (const std::uint64_t stops_low = stops(low); stops_low != 0) {
+    const int length = std::countr_zero(stops_low) / 8;
+    if (from[length] == '@') return {0, 0, 0};
+    // The letters, below the first stop, whose lowest bit tells their mask.
+    return {low & ((stops_low & (0 - stops_low)) / 0x80 - 1), 0, length};
+  }
   const std::uint64_t high = halves[1] | fold;
-  // The first byte that is no letter, over both halves at once: whether the word reaches
-  // the second is hard to foresee.
-  const std::uint64_t stops_low = stops(low);
   const std::uint64_t stops_high = stops(high);
-  const int length = stops_low != 0 ? std::countr_zero(stops_low) / 8
-                                    : 8 + std::countr_zero(stops_high) / 8;  // 16: none
-  if (length > kLongestCachedWord || from[length] == '@') return {0, 0, 0};
-  const std::uint64_t all = ~std::uint64_t{0};
-  const std::uint64_t low_mask = length >= 8 ? all : (std::uint64_t{1} << (8 * length)) - 1;
-  const std::uint64_t high_mask = length <= 8 ? 0 : (std::uint64_t{1} << (8 * (length - 8))) - 1;
-  return {low & low_mask, high & high_mask, length};
+  if (stops_high == 0) return {0, 0, 0};  // 16 letters or more
+  const int length = 8 + std::countr_zero(stops_high) / 8;
+  if (from[length] == '@') return {0, 0, 0};
+  return {low, high & ((stops_high & (0 - stops_high)) / 0x80 - 1), length};
 }
 
 struct WordEntry {
