@@ -281,7 +281,9 @@ int LineScanner::write_cached_word(const char* p, const char* from, bool folds,
   WordEntry& entry = cache.slot(key);
   if (cache.held(entry, key)) {
     cache.count_hit(entry);
-    return OutputWriter::put_word(cursor, entry.word) ? key.length : 0;
+    if (!OutputWriter::put_word(cursor, entry.word))
+      OutputWriter::put_broken_word(cursor, entry.word);
+    return key.length;
   }
   if (!cache.count_miss(entry)) return 0;  // another word keeps the slot
   return write_new_word(p, key, entry, cache, cursor);
@@ -302,10 +304,8 @@ int LineScanner::write_new_word(const char* p, const WordKey& key, WordEntry& en
   WordCache::Use::empty(entry);
   if (!OutputWriter::spell_word(readings.data(), count, entry.word)) return 0;
   cache.fill(entry, key);
-  if (!OutputWriter::put_word(cursor, entry.word)) {
-    // A line breaks inside it: its syllables one by one, as the ordinary way writes them.
-    for (int i = 0; i < count; ++i) OutputWriter::put_reading(cursor, readings[i]);
-  }
+  if (!OutputWriter::put_word(cursor, entry.word))
+    OutputWriter::put_broken_word(cursor, entry.word);
   return size;
 }
 

@@ -55,6 +55,8 @@ OutputWriter::OutputWriter(const Settings& settings, const DebugFlags& debug, Ou
     : settings_(settings), debug_(debug), out_(out), trace_(trace) {}
 
 bool OutputWriter::spell_word(const Reading* readings, int count, WordText& word) {
+  if (count > WordText::kMostSyllables) return false;
+  word.zw_lengths = {};
   std::size_t length = 0;
   std::size_t column = 0;  // from the word's start, as put_syllable counts it
   std::size_t reach = 0;
@@ -67,7 +69,14 @@ bool OutputWriter::spell_word(const Reading* readings, int count, WordText& word
     }
     // What put_syllable tests before the syllable, and what it then writes and counts.
     reach = std::max(reach, column + syllable.length + 1);
+    if (syllable.length > 15) return false;
+    word.zw_lengths[static_cast<std::size_t>(i / 2)] |=
+        static_cast<std::uint8_t>(syllable.length << 4 * (i % 2));
     const std::size_t vx_length = std::size_t{syllable.first.length} + syllable.last.length;
+    const auto joins = [](const VxPiece& piece) {
+      return std::memchr(piece.letters.data(), kJoin, piece.length) != nullptr;
+    };
+    if (joins(syllable.first) || joins(syllable.last)) return false;
     const std::size_t mark = i > 0 ? 1 : 0;
     if (length + mark + vx_length > WordText::kCapacity) return false;
     if (mark != 0) word.text[length++] = kJoin;
@@ -80,7 +89,29 @@ bool OutputWriter::spell_word(const Reading* readings, int count, WordText& word
   static_assert(WordText::kCapacity + 20 < 256, "a word's length and reach fit in a byte");
   word.length = static_cast<std::uint8_t>(length);
   word.reach = static_cast<std::uint8_t>(reach);
+  word.count = static_cast<std::uint8_t>(count);
   return count > 0;
+}
+
+void OutputWriter::put_broken_word(Cursor& cursor, const WordText& word) {
+  const char* text = word.text;
+  const char* const end = word.text + word.length;
+  for (int i = 0; i < word.count; ++i) {
+    const char* stop = text;
+    while (stop < end && *stop != kJoin) ++stop;
+    // The two pieces of the spelling, as the tables hold them: at most 7 letters, then
+    // at most 4.
+    const auto vx_length = static_cast<std::size_t>(stop - text);
+    VxPiece first{};
+    VxPiece last{};
+    first.length = static_cast<std::uint8_t>(std::min(vx_length, first.letters.size()));
+    last.length = static_cast<std::uint8_t>(vx_length - first.length);
+    assert(last.length <= 4);
+    std::memcpy(first.letters.data(), text, first.length);
+    std::memcpy(last.letters.data(), text + first.length, last.length);
+    put_syllable(cursor, first, last, word.zw_length(i));
+    text = stop + 1;
+  }
 }
 
 void OutputWriter::output_unit(const char* unit, std::size_t length, bool recognized,

@@ -248,15 +248,27 @@ class OutputWriter {
   // first syllable, where no line breaks in it: its VX spellings joined by "-". The breaks
   // are tested at every syllable by its ZW spelling and counted by the VX one, so the
   // word fits after a column where that column and its `reach` do not pass the width.
+  //
+  // Where a line breaks in it, the word is written syllable by syllable from its text, cut
+  // at the "-" (no VX spelling holds one), with the lengths of their ZW spellings kept for
+  // the tests, four bits each.
   struct WordText {
-    static constexpr std::size_t kCapacity = 40;
+    static constexpr std::size_t kCapacity = 32;
+    static constexpr int kMostSyllables = 16;
     std::uint8_t length;  // of the text
     std::uint8_t reach;
+    std::uint8_t count;  // of the syllables
+    std::array<std::uint8_t, kMostSyllables / 2> zw_lengths;
     char text[kCapacity];
+    std::size_t zw_length(int i) const { return zw_lengths[i / 2] >> 4 * (i % 2) & 15u; }
   };
   // The text of the syllables of `readings`; false where one of them is not of the table
-  // (one with an archaic part included) or the text is longer than a WordText holds.
+  // (one with an archaic part included), or the text is longer than a WordText holds, or
+  // the syllables more.
   static bool spell_word(const Reading* readings, int count, WordText& word);
+  // Writes the word at the cursor where a line breaks in it, as put_reading writes its
+  // syllables one by one.
+  static void put_broken_word(Cursor& cursor, const WordText& word);
   // Writes the word at the cursor, as put_reading would write its syllables, where no line
   // breaks in it; false, with nothing written, where one would.
   static bool put_word(Cursor& cursor, const WordText& word) {
