@@ -278,15 +278,15 @@ int LineScanner::write_cached_word(const char* p, const char* from, bool folds,
                                    WordCache::Use& cache, OutputWriter::Cursor& cursor) {
   const WordKey key = word_key(from, folds);
   if (key.length == 0) return 0;  // too long to key, or "@" ends it
-  WordEntry& entry = cache.slot(key);
-  if (cache.held(entry, key)) {
-    cache.count_hit(entry);
-    if (!OutputWriter::put_word(cursor, entry.word))
-      OutputWriter::put_broken_word(cursor, entry.word);
+  if (const WordEntry* const entry = cache.find(key)) {
+    if (!OutputWriter::put_word(cursor, entry->word)) {
+      OutputWriter::put_broken_word(cursor, entry->word);
+    }
     return key.length;
   }
-  if (!cache.count_miss(entry)) return 0;  // another word keeps the slot
-  return write_new_word(p, key, entry, cache, cursor);
+  WordEntry* const entry = cache.admit(key);
+  if (entry == nullptr) return 0;  // the words of its set keep their places
+  return write_new_word(p, key, *entry, cache, cursor);
 }
 
 int LineScanner::write_new_word(const char* p, const WordKey& key, WordEntry& entry,

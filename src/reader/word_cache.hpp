@@ -18,17 +18,18 @@
 // is consumed by the scanner as after any syllable, cached or not.
 //
 // What the word writes is kept as the writer's WordText, from the mark before its first
-// syllable on, which holds for any bracket state and column where no line breaks inside
-// it (put_word tells). A word with a syllable the table lacks, or too long a text, is
-// not kept. The settings the key relies on are the case splitting and the delimiter:
-// the scanner empties the cache whenever the settings of its byte kinds change, which
-// covers both. Emptying is a new generation, not a pass over the slots.
+// syllable on, which holds for any bracket state, and for any column where no line breaks
+// inside it (put_word); where one does, the word is written from the same text syllable
+// by syllable (put_broken_word). A word with a syllable the table lacks, or too long a
+// text, is not kept. The settings the key relies on are the case splitting and the
+// delimiter: the scanner empties the cache whenever the settings of its byte kinds
+// change, which covers both. Emptying is a new generation, not a pass over the slots.
 //
-// The table is direct-mapped, of fixed size, and allocated once. A slot that hits keeps a
-// few hits in credit against the words that would take it, so that the frequent words
-// stay. Whether the cache pays is measured as it runs: a round of lookups in which too few
-// hit makes the scanner pass over the next words without looking up, so that text whose
-// words rarely repeat pays next to nothing.
+// The table is of fixed size, allocated once, in sets of two ways. An entry that hits
+// keeps a few hits in credit against the words that would take its place, so that the
+// frequent words stay. Whether the cache pays is measured as it runs: a round of lookups
+// in which too few hit makes the scanner pass over the text that follows without looking
+// up, longer each time, so that text whose words rarely repeat pays next to nothing.
 #pragma once
 
 #include <algorithm>
@@ -102,8 +103,9 @@ static_assert(sizeof(WordEntry) == kCacheLine, "an entry a cache line");
 
 class WordCache {
  public:
-  static constexpr int kSlotBits = 14;
-  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;  // 1 MiB
+  // Sets of two ways, the entries of a set side by side.
+  static constexpr int kSetBits = 13;
+  static constexpr std::size_t kSlots = std::size_t{2} << kSetBits;  // 1 MiB
   // Lookups are counted in rounds; a round in which fewer than one in kLeastHits hit makes
   // the scanner pass over the next kRestBytes bytes of text or more without looking up.
   static constexpr std::uint32_t kRound = 1024;
@@ -129,29 +131,31 @@ class WordCache {
   // hits are counted there and handed back at its end (end_use).
   class Use {
    public:
-    // The slot of the word: its entry where the word is held there (`held`).
-    WordEntry& slot(const WordKey& key) const {
-      const std::uint64_t hash = (key.low ^ key.high * 0xC2B2AE3D27D4EB4Fu) * 0x9E3779B97F4A7C15u;
-      return slots_[hash >> (64 - kSlotBits)];
-    }
-    bool held(const WordEntry& entry, const WordKey& key) const {
-      return entry.generation == generation_ && entry.low == key.low && entry.high == key.high;
-    }
-    // A lookup that hit.
-    void count_hit(WordEntry& entry) {
-      entry.credit = static_cast<std::uint8_t>(entry.credit + (entry.credit < kMostCredit));
-      ++hits_;
+    // The entry that holds the word, or null: it is looked up in the two ways of its set.
+    WordEntry* find(const WordKey& key) {
+      WordEntry* const set = set_of(key);
+      WordEntry* entry = held(set[0], key) ? &set[0] : held(set[1], key) ? &set[1] : nullptr;
       ++lookups_;
-    }
-    // A lookup that missed: whether the word may take the slot, where no other word keeps
-    // it.
-    bool count_miss(WordEntry& entry) {
-      ++lookups_;
-      if (entry.generation == generation_ && entry.credit > 0) {
-        --entry.credit;
-        return false;
+      if (entry != nullptr) {
+        entry->credit = static_cast<std::uint8_t>(entry->credit + (entry->credit < kMostCredit));
+        ++hits_;
       }
-      return true;
+      return entry;
+    }
+    // After find missed: the entry the word may take, the way of its set with less credit
+    // (an empty one has none), or null while both keep theirs; each miss costs the way
+    // that keeps its word a credit.
+    WordEntry* admit(const WordKey& key) const {
+      WordEntry* const set = set_of(key);
+      const auto credit = [this](const WordEntry& entry) {
+        return entry.generation == generation_ ? entry.credit : 0;
+      };
+      WordEntry& way = credit(set[1]) < credit(set[0]) ? set[1] : set[0];
+      if (credit(way) > 0) {
+        --way.credit;
+        return nullptr;
+      }
+      return &way;
     }
     // The word now held in the slot, where its text has been written.
     void fill(WordEntry& entry, const WordKey& key) const {
@@ -165,6 +169,14 @@ class WordCache {
 
    private:
     friend class WordCache;
+    WordEntry* set_of(const WordKey& key) const {
+      const std::uint64_t hash = (key.low ^ key.high * 0xC2B2AE3D27D4EB4Fu) * 0x9E3779B97F4A7C15u;
+      return slots_ + 2 * (hash >> (64 - kSetBits));
+    }
+    bool held(const WordEntry& entry, const WordKey& key) const {
+      return entry.generation == generation_ && entry.low == key.low && entry.high == key.high;
+    }
+
     WordEntry* slots_ = nullptr;
     std::uint32_t generation_ = 0;
     std::uint32_t lookups_ = 0;
