@@ -70,17 +70,18 @@ LineScanner::LineScanner(Settings& settings, SyllableReader& reader, OutputWrite
       check_path_(make_zeroed_array<std::int16_t>(kLinePositions)) {}
 
 void LineScanner::update_byte_kinds() {
-  const auto byte = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
+  const auto byte = [](auto c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
+  // The settings the kinds depend on, byte for byte (of the marks, their first two bytes:
+  // whether a mark is of one byte).
   const std::uint64_t key =
       byte(settings_.delimiter) | byte(settings_.nath_prefix) << 8 |
-      byte(settings_.zw_off_mark[0]) << 16 | byte(settings_.zw_on_mark[0]) << 24 |
-      std::uint64_t{settings_.case_split != 0} << 32 |
-      std::uint64_t{settings_.archaic_letters != 0} << 33 | std::uint64_t{reader_.traces()} << 34 |
-      std::uint64_t{settings_.utf8 != 0} << 35 |
-      std::uint64_t{settings_.zw_off_mark[0] != '\0' && settings_.zw_off_mark[1] == '\0'} << 36 |
-      std::uint64_t{settings_.zw_on_mark[0] != '\0' && settings_.zw_on_mark[1] == '\0'} << 37;
-  if (key == kinds_key_) return;
+      byte(settings_.zw_off_mark[0]) << 16 | byte(settings_.zw_off_mark[1]) << 24 |
+      byte(settings_.zw_on_mark[0]) << 32 | byte(settings_.zw_on_mark[1]) << 40 |
+      byte(settings_.case_split) << 48 | byte(settings_.archaic_letters) << 56;
+  const std::uint64_t more_key = byte(settings_.utf8) | byte(reader_.traces()) << 8;
+  if (key == kinds_key_ && more_key == more_kinds_key_) return;
   kinds_key_ = key;
+  more_kinds_key_ = more_key;
   const auto off_mark = static_cast<unsigned char>(settings_.zw_off_mark[0]);
   const auto on_mark = static_cast<unsigned char>(settings_.zw_on_mark[0]);
   for (int i = 0; i < 256; ++i) {

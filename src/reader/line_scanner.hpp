@@ -133,6 +133,7 @@ class LineScanner {
   ByteKinds inside_kinds_{};
   ByteKinds outside_kinds_{};
   std::uint64_t kinds_key_ = ~std::uint64_t{0};
+  std::uint64_t more_kinds_key_ = ~std::uint64_t{0};
   bool letters_are_words_ = false;  // no letter inside a word begins another rule
   // The syllables that write_words makes room for at once; a longer word is read
   // syllable by syllable.

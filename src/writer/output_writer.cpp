@@ -94,23 +94,21 @@ bool OutputWriter::spell_word(const Reading* readings, int count, WordText& word
 }
 
 void OutputWriter::put_broken_word(Cursor& cursor, const WordText& word) {
-  const char* text = word.text;
-  const char* const end = word.text + word.length;
+  // The text, with room after it to copy 16 bytes from any syllable of it.
+  char text[WordText::kCapacity + 16] = {};
+  std::memcpy(text, word.text, WordText::kCapacity);
+  const char* from = text;
+  const char* const end = text + word.length;
   for (int i = 0; i < word.count; ++i) {
-    const char* stop = text;
+    const char* stop = from;
     while (stop < end && *stop != kJoin) ++stop;
-    // The two pieces of the spelling, as the tables hold them: at most 7 letters, then
-    // at most 4.
-    const auto vx_length = static_cast<std::size_t>(stop - text);
-    VxPiece first{};
-    VxPiece last{};
-    first.length = static_cast<std::uint8_t>(std::min(vx_length, first.letters.size()));
-    last.length = static_cast<std::uint8_t>(vx_length - first.length);
-    assert(last.length <= 4);
-    std::memcpy(first.letters.data(), text, first.length);
-    std::memcpy(last.letters.data(), text + first.length, last.length);
-    put_syllable(cursor, first, last, word.zw_length(i));
-    text = stop + 1;
+    const auto vx_length = static_cast<std::size_t>(stop - from);
+    char* const out = put_syllable_marks(cursor, word.zw_length(i));
+    std::memcpy(out, from, 16);  // a syllable's spelling takes fewer
+    cursor.out = out + vx_length;
+    cursor.column += vx_length + 1;
+    cursor.mark = kJoin;
+    from = stop + 1;
   }
 }
 

@@ -191,22 +191,26 @@ class OutputWriter {
   // cursor is taken to change them.
   static void put_syllable(Cursor& cursor, VxPiece first, VxPiece last, std::size_t length) {
     const std::size_t vx_length = std::size_t{first.length} + last.length;
+    char* const out = put_syllable_marks(cursor, length);
+    std::memcpy(out, &first, sizeof first);  // its letters, NULs and length
+    std::memcpy(out + first.length, last.letters.data(), 4);
+    cursor.out = out + vx_length;
+    cursor.column += vx_length + 1;
+    cursor.mark = kJoin;
+  }
+  // What put_syllable writes before the letters of a syllable whose ZW spelling is `length`
+  // bytes long; returns where they go. The width test measures the ZW spelling; the column
+  // then counts the VX one.
+  static char* put_syllable_marks(Cursor& cursor, std::size_t length) {
     char* const out = cursor.out;
-    std::size_t marks = 1;
-    // The width test measures the ZW spelling; the column then counts the VX one.
     if (cursor.column + length + 1 > cursor.width) {
       // A line break, after closing the bracket when one is open: "]\\\n[" or "\\\n[".
       std::memcpy(out, cursor.in_bracket() ? "]\\\n[" : "\\\n[", 4);
-      marks = cursor.in_bracket() ? 4 : 3;
       cursor.column = 0;
-    } else {
-      out[0] = cursor.mark;
+      return out + (cursor.in_bracket() ? 4 : 3);
     }
-    std::memcpy(out + marks, &first, sizeof first);  // its letters, NULs and length
-    std::memcpy(out + marks + first.length, last.letters.data(), 4);
-    cursor.out = out + marks + vx_length;
-    cursor.column += vx_length + 1;
-    cursor.mark = kJoin;
+    out[0] = cursor.mark;
+    return out + 1;
   }
   // A syllable of the table by its parts' codes: the two pieces of its VX spelling and the
   // length of its ZW spelling, as put_syllable takes them; false where the table lacks it.
