@@ -287,11 +287,11 @@ int LineScanner::write_cached_word(const char* p, const char* from, bool folds,
   }
   WordEntry* const entry = cache.admit(key);
   if (entry == nullptr) return 0;  // the words of its set keep their places
-  return write_new_word(p, key, *entry, cache, cursor);
+  return write_new_word(p, key, *entry, cache.filling(), cursor);
 }
 
 int LineScanner::write_new_word(const char* p, const WordKey& key, WordEntry& entry,
-                                WordCache::Use& cache, OutputWriter::Cursor& cursor) {
+                                const WordCache::Filling& filling, OutputWriter::Cursor& cursor) {
   std::array<Reading, kLongestCachedWord> readings;
   int count = 0;
   const auto keep = [&readings, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
@@ -302,9 +302,9 @@ int LineScanner::write_new_word(const char* p, const WordKey& key, WordEntry& en
   const int size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line_),
                                              kLongestCachedWord, keep);
   if (size != key.length) return 0;  // not read forwards: read() is to read it
-  WordCache::Use::empty(entry);
+  filling.empty(entry);
   if (!OutputWriter::spell_word(readings.data(), count, entry.word)) return 0;
-  cache.fill(entry, key);
+  filling.fill(entry, key);
   if (!OutputWriter::put_word(cursor, entry.word))
     OutputWriter::put_broken_word(cursor, entry.word);
   return size;

@@ -87,7 +87,8 @@ class LineScanner {
                         OutputWriter::Cursor& cursor);
   // The same for a word that has just taken `entry`: read into it, and written from it.
   [[gnu::noinline]] int write_new_word(const char* p, const WordKey& key, WordEntry& entry,
-                                       WordCache::Use& cache, OutputWriter::Cursor& cursor);
+                                       const WordCache::Filling& filling,
+                                       OutputWriter::Cursor& cursor);
   // 16 bytes to read from `p` of the current line, which ends at `end`: the line itself,
   // or where it ends sooner, a copy of its end with NULs after it (tail_).
   const char* sixteen_bytes_at(const char* p, const char* end) const {

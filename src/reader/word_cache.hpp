@@ -126,6 +126,19 @@ class WordCache {
     }
   }
 
+  // An entry that admit gave is filled so: emptied while its text is being written, then
+  // made the word's.
+  struct Filling {
+    std::uint32_t generation;
+    static void empty(WordEntry& entry) { entry.generation = 0; }
+    void fill(WordEntry& entry, const WordKey& key) const {
+      entry.low = key.low;
+      entry.high = key.high;
+      entry.generation = generation;
+      entry.credit = 0;
+    }
+  };
+
   // The cache as one stretch of words uses it, held in locals of the caller: what it reads
   // at every word is then not read again after every byte the caller stores. Lookups and
   // hits are counted there and handed back at its end (end_use).
@@ -137,7 +150,7 @@ class WordCache {
       WordEntry* entry = held(set[0], key) ? &set[0] : held(set[1], key) ? &set[1] : nullptr;
       ++lookups_;
       if (entry != nullptr) {
-        entry->credit = static_cast<std::uint8_t>(entry->credit + (entry->credit < kMostCredit));
+        if (entry->credit < kMostCredit) ++entry->credit;  // the frequent words stay full
         ++hits_;
       }
       return entry;
@@ -157,15 +170,8 @@ class WordCache {
       }
       return &way;
     }
-    // The word now held in the slot, where its text has been written.
-    void fill(WordEntry& entry, const WordKey& key) const {
-      entry.low = key.low;
-      entry.high = key.high;
-      entry.generation = generation_;
-      entry.credit = 0;
-    }
-    // The slot held by no word, while its text is being written.
-    static void empty(WordEntry& entry) { entry.generation = 0; }
+    // What filling an entry that admit gave needs, apart from the lookups of the stretch.
+    Filling filling() const { return Filling{generation_}; }
 
    private:
     friend class WordCache;
