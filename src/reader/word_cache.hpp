@@ -112,7 +112,7 @@ class WordCache {
   static constexpr std::uint32_t kLeastHits = 3;
   static constexpr std::uint64_t kRestBytes = 512 * 1024;
   // Each round in a row that does not pay doubles the rest, up to this many bytes.
-  static constexpr std::uint64_t kLongestRest = 8 * 1024 * 1024;
+  static constexpr std::uint64_t kLongestRest = 2 * 1024 * 1024;
 
   // The slots are allocated on the first use: a run that never caches a word (one on
   // several jobs keeps a translator on the main thread) never has them.
