@@ -236,17 +236,26 @@ const char* LineScanner::write_words(const char* p) {
     const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
     if (kind == kWord) {
       int size = 0;
-      if constexpr (kLooksUp)
+      if constexpr (kLooksUp) {
         size = write_cached_word(p, sixteen_bytes_at(p, end), folds, cache, cursor);
-      if (size == 0) {
-        const OutputWriter::Cursor before = cursor;
-        reader_.prepare_keys();
-        size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line),
-                                         kWordSyllables, put);
-        if (size == 0) {
-          cursor = before;  // the word's syllables are not output
-          break;
+        if (size != 0) {
+          p = after_unit(p + size, end, delimiter);
+          // The blank after it at once, where it is a plain byte: the commonest unit after
+          // a word. A cached word leaves room for it before the room is kept again.
+          if (p < end && *p == ' ' && (*kinds)[' '] == kPlainByte) {
+            OutputWriter::put_plain_byte(cursor, *p++);
+          }
+          writer_.keep_room(kWordSyllables, limit, cursor);
+          continue;
         }
+      }
+      const OutputWriter::Cursor before = cursor;
+      reader_.prepare_keys();
+      size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line),
+                                       kWordSyllables, put);
+      if (size == 0) {
+        cursor = before;  // the word's syllables are not output
+        break;
       }
       p = after_unit(p + size, end, delimiter);
     } else if (kind == kPlainByte) {
