@@ -1,6 +1,7 @@
 #include "reader/line_scanner.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "common/limits.hpp"
@@ -409,6 +410,7 @@ const char* LineScanner::scan_rules(const char* p) {
   // position would be quadratic on a line of capitals.
   if (settings_.case_split && capital_run(p, 2) >= 2) {
     const std::size_t run = letter_run_at(p);
+    if (runs_are_words_ && looks_up_) return scan_cached_capitals(p, run);
     if (!capitals_check(static_cast<int>(p - line_), run)) return scan_letter_run(p);
     // Where no other rule can begin inside the run, its syllables, which the check has
     // read, are what the rules give at each of them in turn.
@@ -422,6 +424,12 @@ const char* LineScanner::scan_rules(const char* p) {
       return after_unit(p + consumed, end_, settings_.delimiter);
     }
   }
+  if (settings_.case_split && is_upper(c) && runs_are_words_ && looks_up_) {
+    return scan_cached_capital_word(p);
+  }
+  // A byte that is no letter begins no syllable but with archaic letters, and the reading
+  // there is not traced either: it fails.
+  if (!is_letter(c) && reader_.reads_words()) return scan_letter_run(p);
   return scan_word(p);
 }
 
@@ -436,6 +444,90 @@ const char* LineScanner::scan_character(const char* p) {
   const Utf8Character character = utf8_character(p, available);
   writer_.write_character(p, character.length, character.columns);
   return p + character.length;
+}
+
+WordKey LineScanner::capitals_key(const char* p, std::size_t run) {
+  WordKey key{0, 0, 0};
+  if (run <= static_cast<std::size_t>(kLongestCachedWord) && p[run] != '@') {
+    char bytes[16] = {};
+    std::memcpy(bytes, p, run);
+    std::memcpy(&key.low, bytes, 8);
+    std::memcpy(&key.high, bytes + 8, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+      key.low = __builtin_bswap64(key.low);
+      key.high = __builtin_bswap64(key.high);
+    }
+    key.length = static_cast<int>(run);
+  }
+  return key;
+}
+
+const char* LineScanner::scan_cached_capital_word(const char* p) {
+  const std::size_t run = letter_run_at(p);
+  const WordKey key = capitals_key(p, run);
+  WordEntry* entry = nullptr;
+  WordCache::Use cache = word_cache_.begin_use();
+  if (key.length != 0) {
+    if (cache.find(key) != nullptr) {  // it reads as no syllable
+      word_cache_.end_use(cache);
+      return scan_letter_run(p);
+    }
+    entry = cache.admit(key);
+  }
+  const WordCache::Filling filling = cache.filling();
+  word_cache_.end_use(cache);
+  const Reading reading = reader_.read(static_cast<int>(p - line_));
+  if (reading.is_syllable()) {  // not kept: the scanner goes on inside the run
+    writer_.write_reading(reading);
+    return after_unit(p + reading.consumed(), end_, settings_.delimiter);
+  }
+  if (entry != nullptr) {
+    entry->word.count = 0;
+    entry->word.length = 0;
+    filling.fill(*entry, key);
+  }
+  return scan_letter_run(p);
+}
+
+const char* LineScanner::scan_cached_capitals(const char* p, std::size_t run) {
+  const WordKey key = capitals_key(p, run);
+  WordEntry* entry = nullptr;
+  WordCache::Use cache = word_cache_.begin_use();
+  if (key.length != 0) {
+    if (const WordEntry* const held = cache.find(key)) {
+      word_cache_.end_use(cache);
+      if (held->word.count == 0) return scan_letter_run(p);  // it goes out as it stands
+      OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);
+      if (!OutputWriter::put_word(cursor, held->word)) {
+        OutputWriter::put_broken_word(cursor, held->word);
+      }
+      writer_.end_syllables(cursor);
+      return after_unit(p + run, end_, settings_.delimiter);
+    }
+    entry = cache.admit(key);
+  }
+  const WordCache::Filling filling = cache.filling();
+  word_cache_.end_use(cache);
+  // Read as the rules read it, and kept where the entry was given.
+  if (!capitals_check(static_cast<int>(p - line_), run)) {
+    if (entry != nullptr) {
+      entry->word.count = 0;  // no syllables: the run as it stands
+      entry->word.length = 0;
+      filling.fill(*entry, key);
+    }
+    return scan_letter_run(p);
+  }
+  if (entry != nullptr) {
+    std::array<Reading, kLongestCachedWord> readings;
+    int count = 0;
+    for (int at = static_cast<int>(p - line_); at < static_cast<int>(p - line_ + run);) {
+      readings[static_cast<std::size_t>(count++)] = reader_.read(at);
+      at += readings[static_cast<std::size_t>(count - 1)].consumed();
+    }
+    filling.empty(*entry);
+    if (OutputWriter::spell_word(readings.data(), count, entry->word)) filling.fill(*entry, key);
+  }
+  return scan_checked_run(p, run);
 }
 
 const char* LineScanner::scan_checked_run(const char* p, std::size_t run) {
