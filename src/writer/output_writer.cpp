@@ -50,6 +50,25 @@ constexpr std::array<WrittenFinal, 256> kWrittenFinals = make_written_finals();
 static_assert(kWrittenFinals[0].length == 0 && kWrittenFinals[0].jamo == 0 &&
               kWrittenFinals[0].piece.length == 0);
 
+// No piece of a VX spelling holds the "-" that joins syllables (put_broken_word cuts a
+// word's text there), and a final's piece is of at most 4 letters (put_syllable).
+constexpr bool pieces_hold_no_join() {
+  const auto holds = [](const VxPiece& piece) {
+    for (std::size_t i = 0; i < piece.length; ++i) {
+      if (piece.letters[i] == OutputWriter::kJoin) return true;
+    }
+    return false;
+  };
+  for (const WrittenFirstHalf& half : kWrittenFirstHalves) {
+    if (holds(half.piece)) return false;
+  }
+  for (const WrittenFinal& final : kWrittenFinals) {
+    if (holds(final.piece) || final.piece.length > 4) return false;
+  }
+  return true;
+}
+static_assert(pieces_hold_no_join());
+
 OutputWriter::OutputWriter(const Settings& settings, const DebugFlags& debug, OutputBuffer& out,
                            OutputBuffer& trace)
     : settings_(settings), debug_(debug), out_(out), trace_(trace) {}
@@ -57,6 +76,8 @@ OutputWriter::OutputWriter(const Settings& settings, const DebugFlags& debug, Ou
 bool OutputWriter::spell_word(const Reading* readings, int count, WordText& word) {
   if (count > WordText::kMostSyllables) return false;
   word.zw_lengths = {};
+  // Written with copies of fixed length, into room past the text's capacity.
+  char text[WordText::kCapacity + 16] = {};
   std::size_t length = 0;
   std::size_t column = 0;  // from the word's start, as put_syllable counts it
   std::size_t reach = 0;
@@ -73,19 +94,15 @@ bool OutputWriter::spell_word(const Reading* readings, int count, WordText& word
     word.zw_lengths[static_cast<std::size_t>(i / 2)] |=
         static_cast<std::uint8_t>(syllable.length << 4 * (i % 2));
     const std::size_t vx_length = std::size_t{syllable.first.length} + syllable.last.length;
-    const auto joins = [](const VxPiece& piece) {
-      return std::memchr(piece.letters.data(), kJoin, piece.length) != nullptr;
-    };
-    if (joins(syllable.first) || joins(syllable.last)) return false;
     const std::size_t mark = i > 0 ? 1 : 0;
     if (length + mark + vx_length > WordText::kCapacity) return false;
-    if (mark != 0) word.text[length++] = kJoin;
-    std::memcpy(word.text + length, syllable.first.letters.data(), syllable.first.length);
-    std::memcpy(word.text + length + syllable.first.length, syllable.last.letters.data(),
-                syllable.last.length);
+    if (mark != 0) text[length++] = kJoin;
+    std::memcpy(text + length, &syllable.first, sizeof syllable.first);  // as put_syllable
+    std::memcpy(text + length + syllable.first.length, syllable.last.letters.data(), 4);
     length += vx_length;
     column += vx_length + 1;
   }
+  std::memcpy(word.text, text, WordText::kCapacity);
   static_assert(WordText::kCapacity + 20 < 256, "a word's length and reach fit in a byte");
   word.length = static_cast<std::uint8_t>(length);
   word.reach = static_cast<std::uint8_t>(reach);
