@@ -4,42 +4,20 @@
 //
 //     word_cache_counts FILE [OPTION ...]      (the options of the program)
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "common/output_buffer.hpp"
-#include "common/program_exit.hpp"
 #include "common/text.hpp"
 #include "driver/filter.hpp"
+#include "filter_run.hpp"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: word_cache_counts FILE [OPTION ...]\n");
-    return 2;
-  }
-  std::ifstream file(argv[1], std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "word_cache_counts: cannot read %s\n", argv[1]);
-    return 2;
-  }
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  const std::string text = contents.str();
-
-  std::vector<const char*> args{"zwvx", "--jobs=1"};
-  for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
-  zwvx::StringSource input(text);
+  const std::string text =
+      zwvx_bench::read_file_argument(argc, argv, "word_cache_counts FILE [OPTION ...]");
   zwvx::NullSink out;
   zwvx::NullSink err;
   zwvx::Filter filter(out, err);
-  int status = 0;
-  try {
-    filter.run(static_cast<int>(args.size()), args.data(), input);
-  } catch (const zwvx::ProgramExit& exit) {
-    status = exit.status;
-  }
+  const int status = zwvx_bench::run_filter(filter, text, {"--jobs=1"}, argc, argv);
   // The runs of lower-case letters, as a measure of the words in the text.
   unsigned long long runs = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -1,0 +1,50 @@
+// A filter run in-process over a whole file, for the tools that report how a run went.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/output_buffer.hpp"
+#include "common/program_exit.hpp"
+#include "driver/filter.hpp"
+#include "driver/line_reader.hpp"
+
+namespace zwvx_bench {
+
+// The file that argv[1] names, whole; the program ends with its usage where there is none,
+// and with a message where it cannot be read.
+inline std::string read_file_argument(int argc, char** argv, const char* usage) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s\n", usage);
+    std::exit(2);
+  }
+  std::ifstream file(argv[1], std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    std::exit(2);
+  }
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+// Runs `filter` over `text` with `options` and then argv[2] on as the program's arguments,
+// its output dropped; returns the exit status.
+inline int run_filter(zwvx::Filter& filter, const std::string& text,
+                      std::vector<const char*> options, int argc, char** argv) {
+  options.insert(options.begin(), "zwvx");
+  for (int i = 2; i < argc; ++i) options.push_back(argv[i]);
+  zwvx::StringSource input(text);
+  try {
+    filter.run(static_cast<int>(options.size()), options.data(), input);
+  } catch (const zwvx::ProgramExit& exit) {
+    return exit.status;
+  }
+  return 0;
+}
+
+}  // namespace zwvx_bench
