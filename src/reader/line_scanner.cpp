@@ -227,6 +227,7 @@ const char* LineScanner::write_words(const char* p) {
   const char delimiter = settings_.delimiter;
   const bool folds = settings_.case_split == 0;
   const ByteKinds* kinds = &byte_kinds();
+  const bool blank_is_plain = inside_kinds_[static_cast<unsigned char>(' ')] == kPlainByte;
   WordCache::Use cache = kLooksUp ? word_cache_.begin_use() : WordCache::Use();
   OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);
   const char* const limit = writer_.room_limit(kWordSyllables);
@@ -243,7 +244,7 @@ const char* LineScanner::write_words(const char* p) {
           p = after_unit(p + size, end, delimiter);
           // The blank after it at once, where it is a plain byte: the commonest unit after
           // a word. A cached word leaves room for it before the room is kept again.
-          if (p < end && *p == ' ' && (*kinds)[' '] == kPlainByte) {
+          if (*p == ' ' && p < end && blank_is_plain) {
             OutputWriter::put_plain_byte(cursor, *p++);
           }
           writer_.keep_room(kWordSyllables, limit, cursor);
