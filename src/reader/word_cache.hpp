@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "common/zeroed_array.hpp"
 #include "writer/output_writer.hpp"
@@ -147,7 +148,15 @@ class WordCache {
     // The entry that holds the word, or null: it is looked up in the two ways of its set.
     WordEntry* find(const WordKey& key) {
       WordEntry* const set = set_of(key);
-      WordEntry* entry = held(set[0], key) ? &set[0] : held(set[1], key) ? &set[1] : nullptr;
+      WordEntry* entry = nullptr;
+      if (held(set[0], key)) {
+        entry = &set[0];
+      } else if (held(set[1], key)) {
+        // The word met last goes first in its set, so that which way holds a frequent word
+        // is easy to foresee.
+        std::swap(set[0], set[1]);
+        entry = &set[0];
+      }
       ++lookups_;
       if (entry != nullptr) {
         if (entry->credit < kMostCredit) ++entry->credit;  // the frequent words stay full
