@@ -411,7 +411,9 @@ const char* LineScanner::scan_rules(const char* p) {
   // position would be quadratic on a line of capitals.
   if (settings_.case_split && capital_run(p, 2) >= 2) {
     const std::size_t run = letter_run_at(p);
-    if (runs_are_words_ && looks_up_) return scan_cached_capitals(p, run);
+    if (runs_are_words_ && looks_up_ && run <= static_cast<std::size_t>(kLongestCachedWord)) {
+      return scan_cached_capitals(p, run);
+    }
     if (!capitals_check(static_cast<int>(p - line_), run)) return scan_letter_run(p);
     // Where no other rule can begin inside the run, its syllables, which the check has
     // read, are what the rules give at each of them in turn.

@@ -131,11 +131,11 @@ class LineScanner {
   // by the run's bytes (the check's reading depends on them alone, as a word's does on its
   // letters), whose entry tells its syllables or that it goes out as it stands; else read
   // so, and kept.
-  const char* scan_cached_capitals(const char* p, std::size_t run);
+  [[gnu::noinline]] const char* scan_cached_capitals(const char* p, std::size_t run);
   // The same for a word of one capital and more letters, which the rules read as a syllable
   // (scan_word): only its letter run that reads as none is kept, which then goes out as it
   // stands.
-  const char* scan_cached_capital_word(const char* p);
+  [[gnu::noinline]] const char* scan_cached_capital_word(const char* p);
   // The key of the run of `run` letters at `p` that begins with a capital: its bytes as they
   // stand, which no word's key holds; length 0 where it is too long, or "@" ends it.
   static WordKey capitals_key(const char* p, std::size_t run);
