@@ -1,7 +1,6 @@
 #include "reader/line_scanner.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "common/limits.hpp"
@@ -291,9 +290,7 @@ int LineScanner::write_cached_word(const char* p, const char* from, bool folds,
   const WordKey key = word_key(from, folds);
   if (key.length == 0) return 0;  // too long to key, or "@" ends it
   if (const WordEntry* const entry = cache.find(key)) {
-    if (!OutputWriter::put_word(cursor, entry->word)) {
-      OutputWriter::put_broken_word(cursor, entry->word);
-    }
+    OutputWriter::put_word(cursor, entry->word);
     return key.length;
   }
   WordEntry* const entry = cache.admit(key);
@@ -316,8 +313,7 @@ int LineScanner::write_new_word(const char* p, const WordKey& key, WordEntry& en
   filling.empty(entry);
   if (!OutputWriter::spell_word(readings.data(), count, entry.word)) return 0;
   filling.fill(entry, key);
-  if (!OutputWriter::put_word(cursor, entry.word))
-    OutputWriter::put_broken_word(cursor, entry.word);
+  OutputWriter::put_word(cursor, entry.word);
   return size;
 }
 
@@ -450,85 +446,56 @@ const char* LineScanner::scan_character(const char* p) {
 }
 
 WordKey LineScanner::capitals_key(const char* p, std::size_t run) {
-  WordKey key{0, 0, 0};
-  if (run <= static_cast<std::size_t>(kLongestCachedWord) && p[run] != '@') {
-    char bytes[16] = {};
-    std::memcpy(bytes, p, run);
-    std::memcpy(&key.low, bytes, 8);
-    std::memcpy(&key.high, bytes + 8, 8);
-    if constexpr (std::endian::native == std::endian::big) {
-      key.low = __builtin_bswap64(key.low);
-      key.high = __builtin_bswap64(key.high);
-    }
-    key.length = static_cast<int>(run);
-  }
-  return key;
+  if (run > static_cast<std::size_t>(kLongestCachedWord) || p[run] == '@') return {0, 0, 0};
+  return bytes_key(p, run);
 }
 
 const char* LineScanner::scan_cached_capital_word(const char* p) {
-  const std::size_t run = letter_run_at(p);
-  const WordKey key = capitals_key(p, run);
-  WordEntry* entry = nullptr;
-  WordCache::Use cache = word_cache_.begin_use();
+  const WordKey key = capitals_key(p, letter_run_at(p));
+  WordCache::Lookup lookup{nullptr, nullptr, {}};
   if (key.length != 0) {
-    if (cache.find(key) != nullptr) {  // it reads as no syllable
-      word_cache_.end_use(cache);
-      return scan_letter_run(p);
-    }
-    entry = cache.admit(key);
+    lookup = word_cache_.look_up(key);
+    if (lookup.held != nullptr) return scan_letter_run(p);  // it reads as no syllable
   }
-  const WordCache::Filling filling = cache.filling();
-  word_cache_.end_use(cache);
   const Reading reading = reader_.read(static_cast<int>(p - line_));
   if (reading.is_syllable()) {  // not kept: the scanner goes on inside the run
     writer_.write_reading(reading);
     return after_unit(p + reading.consumed(), end_, settings_.delimiter);
   }
-  if (entry != nullptr) {
-    entry->word.count = 0;
-    entry->word.length = 0;
-    filling.fill(*entry, key);
-  }
+  if (lookup.free != nullptr) lookup.filling.fill_as_it_stands(*lookup.free, key);
   return scan_letter_run(p);
 }
 
 const char* LineScanner::scan_cached_capitals(const char* p, std::size_t run) {
   const WordKey key = capitals_key(p, run);
-  WordEntry* entry = nullptr;
-  WordCache::Use cache = word_cache_.begin_use();
+  WordCache::Lookup lookup{nullptr, nullptr, {}};
   if (key.length != 0) {
-    if (const WordEntry* const held = cache.find(key)) {
-      word_cache_.end_use(cache);
+    lookup = word_cache_.look_up(key);
+    if (const WordEntry* const held = lookup.held) {
       if (held->word.count == 0) return scan_letter_run(p);  // it goes out as it stands
       OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);
-      if (!OutputWriter::put_word(cursor, held->word)) {
-        OutputWriter::put_broken_word(cursor, held->word);
-      }
+      OutputWriter::put_word(cursor, held->word);
       writer_.end_syllables(cursor);
       return after_unit(p + run, end_, settings_.delimiter);
     }
-    entry = cache.admit(key);
   }
-  const WordCache::Filling filling = cache.filling();
-  word_cache_.end_use(cache);
-  // Read as the rules read it, and kept where the entry was given.
+  // Read as the rules read it, and kept where an entry was given.
+  WordEntry* const entry = lookup.free;
   if (!capitals_check(static_cast<int>(p - line_), run)) {
-    if (entry != nullptr) {
-      entry->word.count = 0;  // no syllables: the run as it stands
-      entry->word.length = 0;
-      filling.fill(*entry, key);
-    }
+    if (entry != nullptr) lookup.filling.fill_as_it_stands(*entry, key);
     return scan_letter_run(p);
   }
   if (entry != nullptr) {
     std::array<Reading, kLongestCachedWord> readings;
     int count = 0;
     for (int at = static_cast<int>(p - line_); at < static_cast<int>(p - line_ + run);) {
-      readings[static_cast<std::size_t>(count++)] = reader_.read(at);
-      at += readings[static_cast<std::size_t>(count - 1)].consumed();
+      readings[static_cast<std::size_t>(count)] = reader_.read(at);
+      at += readings[static_cast<std::size_t>(count++)].consumed();
     }
-    filling.empty(*entry);
-    if (OutputWriter::spell_word(readings.data(), count, entry->word)) filling.fill(*entry, key);
+    lookup.filling.empty(*entry);
+    if (OutputWriter::spell_word(readings.data(), count, entry->word)) {
+      lookup.filling.fill(*entry, key);
+    }
   }
   return scan_checked_run(p, run);
 }

@@ -19,8 +19,8 @@
 //
 // What the word writes is kept as the writer's WordText, from the mark before its first
 // syllable on, which holds for any bracket state, and for any column where no line breaks
-// inside it (put_word); where one does, the word is written from the same text syllable
-// by syllable (put_broken_word). A word with a syllable the table lacks, or too long a
+// inside it; where one does, the word is written from the same text syllable by syllable
+// (put_word). A word with a syllable the table lacks, or too long a
 // text, is not kept. The settings the key relies on are the case splitting and the
 // delimiter: the scanner empties the cache whenever the settings of its byte kinds
 // change, which covers both. Emptying is a new generation, not a pass over the slots.
@@ -57,13 +57,27 @@ inline constexpr int kLongestCachedWord = 15;
 // caller pads the line's end). `folds`: letters fold to lower case (case splitting off);
 // otherwise only lower-case letters are the word's. Length 0 where the word is longer than
 // a key holds or "@" ends it.
-inline WordKey word_key(const char* from, bool folds) {
-  std::uint64_t halves[2];
+// The 16 bytes from `from` as a key's two halves, the first byte lowest.
+inline void load_key_halves(const char* from, std::uint64_t (&halves)[2]) {
   std::memcpy(halves, from, sizeof halves);
   if constexpr (std::endian::native == std::endian::big) {
     halves[0] = __builtin_bswap64(halves[0]);
     halves[1] = __builtin_bswap64(halves[1]);
   }
+}
+
+// The key of `length` bytes as they stand (at most kLongestCachedWord).
+inline WordKey bytes_key(const char* from, std::size_t length) {
+  char bytes[16] = {};
+  std::memcpy(bytes, from, length);
+  std::uint64_t halves[2];
+  load_key_halves(bytes, halves);
+  return {halves[0], halves[1], static_cast<int>(length)};
+}
+
+inline WordKey word_key(const char* from, bool folds) {
+  std::uint64_t halves[2];
+  load_key_halves(from, halves);
   // Per byte at once: whether it is a lower-case letter, after folding. No sum carries into
   // the next byte: the high bits are cleared first and tested apart. Only letters fold
   // into letters ("@" to "`", "[" to "{", ...).
@@ -137,6 +151,12 @@ class WordCache {
       entry.high = key.high;
       entry.generation = generation;
       entry.credit = 0;
+    }
+    // The same for a key whose text goes out as it stands: no syllables.
+    void fill_as_it_stands(WordEntry& entry, const WordKey& key) const {
+      entry.word.count = 0;
+      entry.word.length = 0;
+      fill(entry, key);
     }
   };
 
@@ -223,6 +243,21 @@ class WordCache {
     all_hits_ += hits_;
     lookups_ = 0;
     hits_ = 0;
+  }
+
+  // One lookup on its own (only where looks_up()): the entry that holds the word, else
+  // the one it may take, if any, and how to fill that.
+  struct Lookup {
+    const WordEntry* held;
+    WordEntry* free;
+    Filling filling;
+  };
+  Lookup look_up(const WordKey& key) {
+    Use use = begin_use();
+    Lookup lookup{use.find(key), nullptr, use.filling()};
+    if (lookup.held == nullptr) lookup.free = use.admit(key);
+    end_use(use);
+    return lookup;
   }
 
   // How many lookups there were, and how many hit, for the benchmarks and tests.

@@ -270,21 +270,21 @@ class OutputWriter {
   // (one with an archaic part included), or the text is longer than a WordText holds, or
   // the syllables more.
   static bool spell_word(const Reading* readings, int count, WordText& word);
-  // Writes the word at the cursor where a line breaks in it, as put_reading writes its
-  // syllables one by one.
-  static void put_broken_word(Cursor& cursor, const WordText& word);
-  // Writes the word at the cursor, as put_reading would write its syllables, where no line
-  // breaks in it; false, with nothing written, where one would.
-  static bool put_word(Cursor& cursor, const WordText& word) {
-    if (cursor.column + word.reach > cursor.width) return false;
+  // Writes the word at the cursor, as put_reading would write its syllables: at once where
+  // no line breaks in it, else syllable by syllable (put_broken_word).
+  static void put_word(Cursor& cursor, const WordText& word) {
+    if (cursor.column + word.reach > cursor.width) {
+      put_broken_word(cursor, word);
+      return;
+    }
     char* const out = cursor.out;
     out[0] = cursor.mark;
     std::memcpy(out + 1, word.text, WordText::kCapacity);  // whole: a copy of fixed length
     cursor.out = out + 1 + word.length;
     cursor.column += std::size_t{word.length} + 1;
     cursor.mark = kJoin;
-    return true;
   }
+  static void put_broken_word(Cursor& cursor, const WordText& word);
 
   // The same for a reading of any parts: one with an archaic part is none of the 2350.
   static void put_reading(Cursor& cursor, Reading reading) {
