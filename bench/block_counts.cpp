@@ -6,22 +6,18 @@
 #include <cstdio>
 #include <string>
 
-#include "common/output_buffer.hpp"
 #include "driver/filter.hpp"
 #include "filter_run.hpp"
 
 int main(int argc, char** argv) {
   const std::string text =
       zwvx_bench::read_file_argument(argc, argv, "block_counts FILE [OPTION ...]");
-  zwvx::NullSink out;
-  zwvx::NullSink err;
-  zwvx::Filter filter(out, err);
-  const int status = zwvx_bench::run_filter(filter, text, {}, argc, argv);
-  const zwvx::BlockCounts& counts = filter.block_counts();
+  const zwvx_bench::FilterRun run(text, {}, argc, argv);
+  const zwvx::BlockCounts& counts = run.filter.block_counts();
   std::printf(
       "%s: %zu bytes, status %d: %llu blocks, %llu to the jobs, %llu translated again "
       "(%llu bytes of them)\n",
-      argv[1], text.size(), status, static_cast<unsigned long long>(counts.blocks),
+      argv[1], text.size(), run.status, static_cast<unsigned long long>(counts.blocks),
       static_cast<unsigned long long>(counts.by_jobs),
       static_cast<unsigned long long>(counts.translated_again),
       static_cast<unsigned long long>(counts.bytes_again));

@@ -32,19 +32,24 @@ inline std::string read_file_argument(int argc, char** argv, const char* usage) 
   return contents.str();
 }
 
-// Runs `filter` over `text` with `options` and then argv[2] on as the program's arguments,
-// its output dropped; returns the exit status.
-inline int run_filter(zwvx::Filter& filter, const std::string& text,
-                      std::vector<const char*> options, int argc, char** argv) {
-  options.insert(options.begin(), "zwvx");
-  for (int i = 2; i < argc; ++i) options.push_back(argv[i]);
-  zwvx::StringSource input(text);
-  try {
-    filter.run(static_cast<int>(options.size()), options.data(), input);
-  } catch (const zwvx::ProgramExit& exit) {
-    return exit.status;
+// A filter run over `text` with `options` and then argv[2] on as the program's arguments,
+// its output dropped: the filter, to ask how the run went, and the exit status.
+struct FilterRun {
+  FilterRun(const std::string& text, std::vector<const char*> options, int argc, char** argv) {
+    options.insert(options.begin(), "zwvx");
+    for (int i = 2; i < argc; ++i) options.push_back(argv[i]);
+    zwvx::StringSource input(text);
+    try {
+      filter.run(static_cast<int>(options.size()), options.data(), input);
+    } catch (const zwvx::ProgramExit& exit) {
+      status = exit.status;
+    }
   }
-  return 0;
-}
+
+  zwvx::NullSink out;
+  zwvx::NullSink err;
+  zwvx::Filter filter{out, err};
+  int status = 0;
+};
 
 }  // namespace zwvx_bench

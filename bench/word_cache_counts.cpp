@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "common/output_buffer.hpp"
 #include "common/text.hpp"
 #include "driver/filter.hpp"
 #include "filter_run.hpp"
@@ -14,10 +13,7 @@
 int main(int argc, char** argv) {
   const std::string text =
       zwvx_bench::read_file_argument(argc, argv, "word_cache_counts FILE [OPTION ...]");
-  zwvx::NullSink out;
-  zwvx::NullSink err;
-  zwvx::Filter filter(out, err);
-  const int status = zwvx_bench::run_filter(filter, text, {"--jobs=1"}, argc, argv);
+  zwvx_bench::FilterRun run(text, {"--jobs=1"}, argc, argv);
   // The runs of lower-case letters, as a measure of the words in the text.
   unsigned long long runs = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -27,13 +23,13 @@ int main(int argc, char** argv) {
       ++runs;
     }
   }
-  const zwvx::WordCache& cache = filter.translator().word_cache();
+  const zwvx::WordCache& cache = run.filter.translator().word_cache();
   const auto lookups = static_cast<unsigned long long>(cache.lookups());
   const auto hits = static_cast<unsigned long long>(cache.hits());
   std::printf(
       "%s: %zu bytes, status %d: %llu words, %llu looked up (%.1f%%), %llu hit (%.1f%% of "
       "the lookups)\n",
-      argv[1], text.size(), status, runs, lookups,
+      argv[1], text.size(), run.status, runs, lookups,
       runs != 0 ? 100.0 * static_cast<double>(lookups) / static_cast<double>(runs) : 0.0, hits,
       lookups != 0 ? 100.0 * static_cast<double>(hits) / static_cast<double>(lookups) : 0.0);
   return 0;
