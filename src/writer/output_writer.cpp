@@ -1,6 +1,7 @@
 #include "writer/output_writer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <string_view>
@@ -110,18 +111,43 @@ bool OutputWriter::spell_word(const Reading* readings, int count, WordText& word
   return count > 0;
 }
 
+namespace {
+
+// A bit for each byte of the 32 bytes of a word's text that is the "-" between two of its
+// syllables, byte i at bit i: per 8 bytes at once, each byte tested without a carry into
+// the next, its high bit then gathered with the others by a multiplication.
+std::uint32_t join_positions(const char (&text)[OutputWriter::WordText::kCapacity]) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+  constexpr std::uint64_t kGather = 0x0102040810204080u;
+  std::uint32_t joins = 0;
+  for (std::size_t half = 0; half < OutputWriter::WordText::kCapacity / 8; ++half) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text + 8 * half, 8);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    const std::uint64_t differ = bytes ^ (kOnes * static_cast<unsigned char>(OutputWriter::kJoin));
+    const std::uint64_t zero = ~(((differ & kLow7) + kLow7) | differ) & ~kLow7;
+    joins |= static_cast<std::uint32_t>(((zero >> 7) * kGather) >> 56) << 8 * half;
+  }
+  return joins;
+}
+
+}  // namespace
+
 void OutputWriter::put_broken_word(Cursor& cursor, const WordText& word) {
   // The text, with room after it to copy 16 bytes from any syllable of it.
   char text[WordText::kCapacity + 16] = {};
   std::memcpy(text, word.text, WordText::kCapacity);
-  const char* from = text;
-  const char* const end = text + word.length;
+  // Where each syllable ends: at a "-", the last at the text's end.
+  std::uint64_t stops = (join_positions(word.text) & ((std::uint64_t{1} << word.length) - 1)) |
+                        std::uint64_t{1} << word.length;
+  std::size_t from = 0;
   for (int i = 0; i < word.count; ++i) {
-    const char* stop = from;
-    while (stop < end && *stop != kJoin) ++stop;
-    const auto vx_length = static_cast<std::size_t>(stop - from);
+    const auto stop = static_cast<std::size_t>(std::countr_zero(stops));
+    stops &= stops - 1;
+    const std::size_t vx_length = stop - from;
     char* const out = put_syllable_marks(cursor, word.zw_length(i));
-    std::memcpy(out, from, 16);  // a syllable's spelling takes fewer
+    std::memcpy(out, text + from, 16);  // a syllable's spelling takes fewer
     cursor.out = out + vx_length;
     cursor.column += vx_length + 1;
     cursor.mark = kJoin;
