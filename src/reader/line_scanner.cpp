@@ -67,7 +67,8 @@ LineScanner::LineScanner(Settings& settings, SyllableReader& reader, OutputWrite
       writer_(writer),
       check_generation_(make_zeroed_array<std::uint32_t>(kLinePositions)),
       check_result_(make_zeroed_array<std::uint8_t>(kLinePositions)),
-      check_path_(make_zeroed_array<std::int16_t>(kLinePositions)) {}
+      check_path_(make_zeroed_array<std::int16_t>(kLinePositions)),
+      copy_(make_zeroed_array<char>(kLinePositions + kCopyRoom)) {}
 
 void LineScanner::update_byte_kinds() {
   const auto byte = [](auto c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
@@ -161,16 +162,15 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   if (letters_are_words_ && reader_.reads_words() && writer_.writes_directly() &&
       writer_.holds_syllables(kWordSyllables)) {
     // The words read forwards, and from the cache: the reader's keys wait for a word that
-    // is read.
-    if (length >= 16) {
-      std::memcpy(tail_.data(), line + length - 16, 16);  // a copy of fixed length
-    } else {
-      std::memcpy(tail_.data() + 16 - length, line, length);
-    }
+    // is read. The line is read from a copy with room after it, where 16 bytes can be read
+    // from any of its positions at once.
+    std::memcpy(copy_.get(), line, length + 1);  // with its NUL
+    line_ = copy_.get();
+    end_ = line_ + length;
     looks_up_ = caches_words_ && word_cache_.looks_up();
     if (caches_words_ && !looks_up_) word_cache_.pass_over(length);
-    reader_.begin_line(line, length, looks_up_);
-    scan_words(line);
+    reader_.begin_line(line_, length, looks_up_);
+    scan_words(line_);
   } else {
     reader_.begin_line(line, length);
     scan_units(line);
@@ -238,7 +238,7 @@ const char* LineScanner::write_words(const char* p) {
     if (kind == kWord) {
       int size = 0;
       if constexpr (kLooksUp) {
-        size = write_cached_word(p, sixteen_bytes_at(p, end), folds, cache, cursor);
+        size = write_cached_word(p, p, folds, cache, cursor);
         if (size != 0) {
           p = after_unit(p + size, end, delimiter);
           // The blank after it at once, where it is a plain byte: the commonest unit after
@@ -267,8 +267,7 @@ const char* LineScanner::write_words(const char* p) {
         const char* const run_end = p + std::min<std::size_t>(OutputWriter::kMostPlainRun, end - p);
         const char* q = p + 2;
         while (q < run_end && (*kinds)[static_cast<unsigned char>(*q)] == kPlainByte) ++q;
-        OutputWriter::put_plain_run(cursor, sixteen_bytes_at(p, end),
-                                    static_cast<std::size_t>(q - p));
+        OutputWriter::put_plain_run(cursor, p, static_cast<std::size_t>(q - p));
         p = q;
       }
     } else if (kind == kMark) {  // dropped from the output

@@ -82,19 +82,13 @@ class LineScanner {
   // The word at `p` in write_words, from the word cache where it holds the word or takes it
   // now: the number of its letters, after which its syllables are written at the cursor;
   // 0 where the word is to be read the ordinary way, of which nothing is written then.
-  // `from`: 16 bytes to read from `p` on (sixteen_bytes_at); `folds`: case splitting off.
+  // `from`: 16 bytes to read from `p` on (copy_); `folds`: case splitting off.
   int write_cached_word(const char* p, const char* from, bool folds, WordCache::Use& cache,
                         OutputWriter::Cursor& cursor);
   // The same for a word that has just taken `entry`: read into it, and written from it.
   [[gnu::noinline]] int write_new_word(const char* p, const WordKey& key, WordEntry& entry,
                                        const WordCache::Filling& filling,
                                        OutputWriter::Cursor& cursor);
-  // 16 bytes to read from `p` of the current line, which ends at `end`: the line itself,
-  // or where it ends sooner, a copy of its end with NULs after it (tail_).
-  const char* sixteen_bytes_at(const char* p, const char* end) const {
-    const auto left = static_cast<std::size_t>(end - p);
-    return left >= 16 ? p : tail_.data() + 16 - left;
-  }
   // Whether the mark of `size` bytes begins at `p`; an empty one begins everywhere but where
   // an empty mark last switched.
   bool mark_at(const char* p, const Mark& mark, std::size_t size) const;
@@ -159,12 +153,10 @@ class LineScanner {
       "a word from the cache, its mark and whole text, fits in the room of the syllables");
 
   // The words met before, and whether they are looked up for the settings of the byte
-  // kinds; the current line's last 16 bytes (or fewer, at the end of the first half) and
-  // 16 NULs.
+  // kinds.
   WordCache word_cache_;
   bool caches_words_ = false;
   bool looks_up_ = false;  // in the current line: caches_words_ and the cache not resting
-  std::array<char, 32> tail_{};
 
   // The current line, and what of the settings its rules ask at every unit, taken when
   // the rules are first taken in the line (know_marks).
@@ -186,6 +178,11 @@ class LineScanner {
   ZeroedArray<std::uint32_t> check_generation_;
   ZeroedArray<std::uint8_t> check_result_;
   ZeroedArray<std::int16_t> check_path_;
+
+  // The line that write_words reads, copied with its NUL and room for reading 16 bytes at
+  // once from any of its positions, and from the NUL.
+  static constexpr std::size_t kCopyRoom = 16;
+  ZeroedArray<char> copy_;
 };
 
 }  // namespace zwvx
