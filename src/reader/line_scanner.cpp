@@ -230,9 +230,6 @@ const char* LineScanner::write_words(const char* p) {
   WordCache::Use cache = kLooksUp ? word_cache_.begin_use() : WordCache::Use();
   OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);
   const char* const limit = writer_.room_limit(kWordSyllables);
-  const auto put = [&cursor](int, std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
-    OutputWriter::put_reading(cursor, initial, vowel, final);
-  };
   while (p < end) {
     const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
     if (kind == kWord) {
@@ -250,14 +247,18 @@ const char* LineScanner::write_words(const char* p) {
           continue;
         }
       }
-      const OutputWriter::Cursor before = cursor;
+      // Read at a cursor of its own, whose place in memory the writer's calls may take: the
+      // loop's stays in registers.
+      OutputWriter::Cursor reading = cursor;
+      const auto put = [&reading](int, std::uint32_t initial, std::uint32_t vowel,
+                                  std::uint32_t final) {
+        OutputWriter::put_reading(reading, initial, vowel, final);
+      };
       reader_.prepare_keys();
       size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line),
                                        kWordSyllables, put);
-      if (size == 0) {
-        cursor = before;  // the word's syllables are not output
-        break;
-      }
+      if (size == 0) break;  // the word's syllables are not output
+      cursor = reading;
       p = after_unit(p + size, end, delimiter);
     } else if (kind == kPlainByte) {
       if ((*kinds)[static_cast<unsigned char>(p[1])] != kPlainByte || p + 1 == end) {
@@ -294,11 +295,13 @@ int LineScanner::write_cached_word(const char* p, const char* from, bool folds,
   }
   WordEntry* const entry = cache.admit(key);
   if (entry == nullptr) return 0;  // the words of its set keep their places
-  return write_new_word(p, key, *entry, cache.filling(), cursor);
+  if (!read_new_word(p, key, *entry, cache.filling())) return 0;
+  OutputWriter::put_word(cursor, entry->word);
+  return key.length;
 }
 
-int LineScanner::write_new_word(const char* p, const WordKey& key, WordEntry& entry,
-                                const WordCache::Filling& filling, OutputWriter::Cursor& cursor) {
+bool LineScanner::read_new_word(const char* p, const WordKey& key, WordEntry& entry,
+                                const WordCache::Filling& filling) {
   std::array<Reading, kLongestCachedWord> readings;
   int count = 0;
   const auto keep = [&readings, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
@@ -308,12 +311,11 @@ int LineScanner::write_new_word(const char* p, const WordKey& key, WordEntry& en
   reader_.prepare_keys();
   const int size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line_),
                                              kLongestCachedWord, keep);
-  if (size != key.length) return 0;  // not read forwards: read() is to read it
+  if (size != key.length) return false;  // not read forwards: read() is to read it
   filling.empty(entry);
-  if (!OutputWriter::spell_word(readings.data(), count, entry.word)) return 0;
+  if (!OutputWriter::spell_word(readings.data(), count, entry.word)) return false;
   filling.fill(entry, key);
-  OutputWriter::put_word(cursor, entry.word);
-  return size;
+  return true;
 }
 
 const char* LineScanner::scan_syllables(const char* p, const ByteKinds& kinds) {

@@ -85,10 +85,10 @@ class LineScanner {
   // `from`: 16 bytes to read from `p` on (copy_); `folds`: case splitting off.
   int write_cached_word(const char* p, const char* from, bool folds, WordCache::Use& cache,
                         OutputWriter::Cursor& cursor);
-  // The same for a word that has just taken `entry`: read into it, and written from it.
-  [[gnu::noinline]] int write_new_word(const char* p, const WordKey& key, WordEntry& entry,
-                                       const WordCache::Filling& filling,
-                                       OutputWriter::Cursor& cursor);
+  // The same for a word that has just taken `entry`: read into it; whether it is kept
+  // there, to be written from it.
+  [[gnu::noinline]] bool read_new_word(const char* p, const WordKey& key, WordEntry& entry,
+                                       const WordCache::Filling& filling);
   // Whether the mark of `size` bytes begins at `p`; an empty one begins everywhere but where
   // an empty mark last switched.
   bool mark_at(const char* p, const Mark& mark, std::size_t size) const;

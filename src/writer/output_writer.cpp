@@ -134,7 +134,7 @@ std::uint32_t join_positions(const char (&text)[OutputWriter::WordText::kCapacit
 
 }  // namespace
 
-void OutputWriter::put_broken_word(Cursor& cursor, const WordText& word) {
+OutputWriter::Cursor OutputWriter::put_broken_word(Cursor cursor, const WordText& word) {
   // The text, with room after it to copy 16 bytes from any syllable of it.
   char text[WordText::kCapacity + 16] = {};
   std::memcpy(text, word.text, WordText::kCapacity);
@@ -153,6 +153,7 @@ void OutputWriter::put_broken_word(Cursor& cursor, const WordText& word) {
     cursor.mark = kJoin;
     from = stop + 1;
   }
+  return cursor;
 }
 
 void OutputWriter::output_unit(const char* unit, std::size_t length, bool recognized,

@@ -274,7 +274,7 @@ class OutputWriter {
   // no line breaks in it, else syllable by syllable (put_broken_word).
   static void put_word(Cursor& cursor, const WordText& word) {
     if (cursor.column + word.reach > cursor.width) {
-      put_broken_word(cursor, word);
+      cursor = put_broken_word(cursor, word);
       return;
     }
     char* const out = cursor.out;
@@ -284,7 +284,9 @@ class OutputWriter {
     cursor.column += std::size_t{word.length} + 1;
     cursor.mark = kJoin;
   }
-  static void put_broken_word(Cursor& cursor, const WordText& word);
+  // The cursor is taken and given back as a value, so that the caller's stays in
+  // registers.
+  [[nodiscard]] static Cursor put_broken_word(Cursor cursor, const WordText& word);
 
   // The same for a reading of any parts: one with an archaic part is none of the 2350.
   static void put_reading(Cursor& cursor, Reading reading) {
