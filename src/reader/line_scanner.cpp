@@ -95,10 +95,14 @@ void LineScanner::update_byte_kinds() {
     outside_kinds_[i] = begins_on ? kAnyUnit : kPlainByte;
     // Inside, also a nathsori, a word in capitals, and the letter-run end the delimiter
     // makes. A syllable may begin with a letter, and with archaic letters with "@" and
-    // the other signs their spellings use.
+    // the other signs their spellings use. A delimiter that is none of these is a single
+    // character where it is not consumed after a unit: a byte that is no letter begins no
+    // syllable without archaic letters.
     const bool begins_off = begins_any || off_mark == '\0' || c == off_mark;
+    const bool ends_run = c == static_cast<unsigned char>(settings_.delimiter) &&
+                          (is_letter(c) || settings_.archaic_letters != 0);
     const bool special = begins_off || c == static_cast<unsigned char>(settings_.nath_prefix) ||
-                         c == static_cast<unsigned char>(settings_.delimiter) ||
+                         ends_run ||
                          (settings_.case_split != 0 && is_upper(c)) ||
                          (settings_.archaic_letters != 0 && (c == '@' || c == '0' || c == '_'));
     inside_kinds_[i] = special ? kAnyUnit : is_letter(c) ? kWord : kPlainByte;
