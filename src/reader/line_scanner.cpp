@@ -102,8 +102,7 @@ void LineScanner::update_byte_kinds() {
     const bool ends_run = c == static_cast<unsigned char>(settings_.delimiter) &&
                           (is_letter(c) || settings_.archaic_letters != 0);
     const bool special = begins_off || c == static_cast<unsigned char>(settings_.nath_prefix) ||
-                         ends_run ||
-                         (settings_.case_split != 0 && is_upper(c)) ||
+                         ends_run || (settings_.case_split != 0 && is_upper(c)) ||
                          (settings_.archaic_letters != 0 && (c == '@' || c == '0' || c == '_'));
     inside_kinds_[i] = special ? kAnyUnit : is_letter(c) ? kWord : kPlainByte;
     // "@", where nothing else begins with it, begins a syllable or is a single character,
@@ -245,7 +244,8 @@ const char* LineScanner::write_words(const char* p) {
           // The blank after it at once, where it is a plain byte: the commonest unit after
           // a word. A cached word leaves room for it before the room is kept again.
           if (*p == ' ' && p < end && blank_is_plain) {
-            OutputWriter::put_plain_byte(cursor, *p++);
+            OutputWriter::put_blank_after_syllable(cursor);
+            ++p;
           }
           writer_.keep_room(kWordSyllables, limit, cursor);
           continue;

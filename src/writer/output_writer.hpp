@@ -349,6 +349,22 @@ class OutputWriter {
     cursor.column = column + 1;
     cursor.mark = kOpen;
   }
+  // A blank after a syllable of the table, whose bracket is open, as put_plain_byte writes
+  // it.
+  static void put_blank_after_syllable(Cursor& cursor) {
+    assert(cursor.in_bracket());
+    char* const out = cursor.out;
+    if (cursor.column + 2 > cursor.width) {
+      std::memcpy(out, "]\\\n ", 4);
+      cursor.out = out + 4;
+      cursor.column = 1;
+    } else {
+      std::memcpy(out, "] ", 2);
+      cursor.out = out + 2;
+      cursor.column += 2;
+    }
+    cursor.mark = kOpen;
+  }
   // Plain bytes of a translated line, none a line feed, as put_plain_byte writes each:
   // `size` at most kMostPlainRun, and `text` must have 16 bytes to read from where `size`
   // is less (a copy of fixed length).
