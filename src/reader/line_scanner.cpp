@@ -238,7 +238,7 @@ const char* LineScanner::write_words(const char* p) {
     if (kind == kWord) {
       int size = 0;
       if constexpr (kLooksUp) {
-        size = write_cached_word(p, p, folds, cache, cursor);
+        size = write_cached_word(p, folds, cache, cursor);
         if (size != 0) {
           p = after_unit(p + size, end, delimiter);
           // The blank after it at once, where it is a plain byte: the commonest unit after
@@ -289,9 +289,9 @@ const char* LineScanner::write_words(const char* p) {
   return p;
 }
 
-int LineScanner::write_cached_word(const char* p, const char* from, bool folds,
-                                   WordCache::Use& cache, OutputWriter::Cursor& cursor) {
-  const WordKey key = word_key(from, folds);
+int LineScanner::write_cached_word(const char* p, bool folds, WordCache::Use& cache,
+                                   OutputWriter::Cursor& cursor) {
+  const WordKey key = word_key(p, folds);
   if (key.length == 0) return 0;  // too long to key, or "@" ends it
   if (const WordEntry* const entry = cache.find(key)) {
     OutputWriter::put_word(cursor, entry->word);

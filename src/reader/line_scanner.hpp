@@ -82,8 +82,9 @@ class LineScanner {
   // The word at `p` in write_words, from the word cache where it holds the word or takes it
   // now: the number of its letters, after which its syllables are written at the cursor;
   // 0 where the word is to be read the ordinary way, of which nothing is written then.
-  // `from`: 16 bytes to read from `p` on (copy_); `folds`: case splitting off.
-  int write_cached_word(const char* p, const char* from, bool folds, WordCache::Use& cache,
+  // `p` is in the copy of the line (copy_), where 16 bytes can be read from it; `folds`:
+  // case splitting off.
+  int write_cached_word(const char* p, bool folds, WordCache::Use& cache,
                         OutputWriter::Cursor& cursor);
   // The same for a word that has just taken `entry`: read into it; whether it is kept
   // there, to be written from it.

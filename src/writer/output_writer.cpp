@@ -121,13 +121,13 @@ std::uint32_t join_positions(const char (&text)[OutputWriter::WordText::kCapacit
   constexpr std::uint64_t kLow7 = kOnes * 0x7F;
   constexpr std::uint64_t kGather = 0x0102040810204080u;
   std::uint32_t joins = 0;
-  for (std::size_t half = 0; half < OutputWriter::WordText::kCapacity / 8; ++half) {
+  for (std::size_t eight = 0; eight < OutputWriter::WordText::kCapacity / 8; ++eight) {
     std::uint64_t bytes;
-    std::memcpy(&bytes, text + 8 * half, 8);
+    std::memcpy(&bytes, text + 8 * eight, 8);
     if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
     const std::uint64_t differ = bytes ^ (kOnes * static_cast<unsigned char>(OutputWriter::kJoin));
     const std::uint64_t zero = ~(((differ & kLow7) + kLow7) | differ) & ~kLow7;
-    joins |= static_cast<std::uint32_t>(((zero >> 7) * kGather) >> 56) << 8 * half;
+    joins |= static_cast<std::uint32_t>(((zero >> 7) * kGather) >> 56) << 8 * eight;
   }
   return joins;
 }
