@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/limits.hpp"
 #include "common/output_buffer.hpp"
 #include "common/program_exit.hpp"
 #include "driver/filter.hpp"
@@ -201,6 +202,36 @@ TEST(WordCache, RepetitiveTextsGiveTheBytesOfEveryWordReadAfresh) {
   EXPECT_GT(lookups, 100000u);
   EXPECT_GT(hits, lookups / 2);
   EXPECT_GT(breaks, 10000u);
+}
+
+// The longest lines a run takes, each ending in a word of every length up to one past the
+// longest key, or in plain bytes after it: what the cache reads at a line's end, 16 bytes
+// at once, it reads within the line's copy (the sanitizers' builds run this too), and what
+// it writes there is what the words read afresh give.
+TEST(WordCache, TheLongestLinesEndInWordsAsReadAfresh) {
+  const std::string letters = "hangugmalsueulitaseoul";
+  const char* const tails[] = {"", ".", "-", " ", "..."};
+  std::string lines;
+  for (std::size_t length = 1; length <= kLongestCachedWord + 1; ++length) {
+    for (const char* tail : tails) {
+      const std::string end = letters.substr(0, length) + tail;
+      std::string line;
+      while (line.size() + end.size() < kMaxLineLength - 1) line += "mal su ";
+      line.resize(kMaxLineLength - 1 - end.size(), ' ');
+      line += end;
+      lines += line + '\n' + line + '\n';  // the second time from the cache
+    }
+  }
+  // The last line without a line feed takes one byte more.
+  const std::string last = std::string(kMaxLineLength - 6, ' ') + "hangug";
+  for (const std::string& text : {lines, lines + last}) {
+    const Outcome cached = run(text, {});
+    const Outcome afresh = run(text, {"--no-word-cache"});
+    EXPECT_EQ(cached.status, 0) << cached.err;
+    EXPECT_EQ(cached.out, afresh.out);
+    EXPECT_EQ(cached.err, afresh.err);
+    EXPECT_GT(cached.hits, cached.lookups / 2);
+  }
 }
 
 // Random syllables, which rarely make the same word twice.
