@@ -53,10 +53,6 @@ struct WordKey {
 // The longest word that is cached: its letters and the byte that ends them fit in 16 bytes.
 inline constexpr int kLongestCachedWord = 15;
 
-// The key of the word whose letters begin at `from`, of which 16 bytes are read (the
-// caller pads the line's end). `folds`: letters fold to lower case (case splitting off);
-// otherwise only lower-case letters are the word's. Length 0 where the word is longer than
-// a key holds or "@" ends it.
 // The 16 bytes from `from` as a key's two halves, the first byte lowest.
 inline void load_key_halves(const char* from, std::uint64_t (&halves)[2]) {
   std::memcpy(halves, from, sizeof halves);
@@ -75,6 +71,10 @@ inline WordKey bytes_key(const char* from, std::size_t length) {
   return {halves[0], halves[1], static_cast<int>(length)};
 }
 
+// The key of the word whose letters begin at `from`, of which 16 bytes are read (the
+// caller gives room to read them past the line's end). `folds`: letters fold to lower case
+// (case splitting off); otherwise only lower-case letters are the word's. Length 0 where
+// the word is longer than a key holds or "@" ends it.
 inline WordKey word_key(const char* from, bool folds) {
   std::uint64_t halves[2];
   load_key_halves(from, halves);
