@@ -316,10 +316,7 @@ bool LineScanner::read_new_word(const char* p, const WordKey& key, WordEntry& en
   const int size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line_),
                                              kLongestCachedWord, keep);
   if (size != key.length) return false;  // not read forwards: read() is to read it
-  filling.empty(entry);
-  if (!OutputWriter::spell_word(readings.data(), count, entry.word)) return false;
-  filling.fill(entry, key);
-  return true;
+  return filling.fill_spelled(entry, key, readings.data(), count);
 }
 
 const char* LineScanner::scan_syllables(const char* p, const ByteKinds& kinds) {
@@ -497,10 +494,7 @@ const char* LineScanner::scan_cached_capitals(const char* p, std::size_t run) {
       readings[static_cast<std::size_t>(count)] = reader_.read(at);
       at += readings[static_cast<std::size_t>(count++)].consumed();
     }
-    lookup.filling.empty(*entry);
-    if (OutputWriter::spell_word(readings.data(), count, entry->word)) {
-      lookup.filling.fill(*entry, key);
-    }
+    lookup.filling.fill_spelled(*entry, key, readings.data(), count);
   }
   return scan_checked_run(p, run);
 }

@@ -145,18 +145,26 @@ class WordCache {
   // made the word's.
   struct Filling {
     std::uint32_t generation;
-    static void empty(WordEntry& entry) { entry.generation = 0; }
+    // With the text of the word's syllables, `count` of them; whether the entry holds it
+    // then (OutputWriter::spell_word), else it is left empty.
+    bool fill_spelled(WordEntry& entry, const WordKey& key, const Reading* readings,
+                      int count) const {
+      entry.generation = 0;
+      if (!OutputWriter::spell_word(readings, count, entry.word)) return false;
+      fill(entry, key);
+      return true;
+    }
+    // With no syllables: the key's text goes out as it stands.
+    void fill_as_it_stands(WordEntry& entry, const WordKey& key) const {
+      entry.word.count = 0;
+      entry.word.length = 0;
+      fill(entry, key);
+    }
     void fill(WordEntry& entry, const WordKey& key) const {
       entry.low = key.low;
       entry.high = key.high;
       entry.generation = generation;
       entry.credit = 0;
-    }
-    // The same for a key whose text goes out as it stands: no syllables.
-    void fill_as_it_stands(WordEntry& entry, const WordKey& key) const {
-      entry.word.count = 0;
-      entry.word.length = 0;
-      fill(entry, key);
     }
   };
 
