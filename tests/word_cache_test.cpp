@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,36 @@ TEST(WordCache, RestsWhileFewWordsRepeatAndLooksUpAgainLater) {
   // After soup, words that repeat are looked up again: the rests end.
   const Outcome both = run(soup + repeated, {});
   EXPECT_GT(both.hits, on_words.hits / 2);
+}
+
+// Words that fill most of the table, each met once: most stay where they were put. A word
+// whose first set is full takes a way of its second: about a tenth push out another. In
+// their first sets alone, more than a fifth would (three sets in ten get three words or
+// more).
+TEST(WordCache, HoldsNearlyAllTheWordsThatFillMostOfIt) {
+  std::mt19937 random(7);
+  std::vector<WordKey> keys;
+  std::set<std::string> words;
+  const std::size_t count = WordCache::kSlots * 85 / 100;
+  while (keys.size() < count) {
+    std::string word;
+    const std::size_t length = 4 + random() % 10;
+    for (std::size_t i = 0; i < length; ++i) word += static_cast<char>('a' + random() % 26);
+    if (words.insert(word).second) keys.push_back(key_of(word));
+  }
+
+  WordCache cache;
+  WordCache::Use use = cache.begin_use();
+  for (const WordKey& key : keys) {
+    ASSERT_EQ(use.find(key), nullptr);
+    WordEntry* const entry = use.admit(key);
+    ASSERT_NE(entry, nullptr) << "no word has a credit yet";
+    use.filling().fill_as_it_stands(*entry, key);
+  }
+  std::size_t held = 0;
+  for (const WordKey& key : keys) held += use.find(key) != nullptr ? 1 : 0;
+  EXPECT_GT(held, count * 85 / 100);
+  cache.end_use(use);
 }
 
 }  // namespace

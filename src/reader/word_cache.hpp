@@ -25,11 +25,13 @@
 // delimiter: the scanner empties the cache whenever the settings of its byte kinds
 // change, which covers both. Emptying is a new generation, not a pass over the slots.
 //
-// The table is of fixed size, allocated once, in sets of two ways. An entry that hits
-// keeps a few hits in credit against the words that would take its place, so that the
-// frequent words stay. Whether the cache pays is measured as it runs: a round of lookups
-// in which too few hit makes the scanner pass over the text that follows without looking
-// up, longer each time, so that text whose words rarely repeat pays next to nothing.
+// The table is of fixed size, allocated once, in sets of two ways; a word may stand in
+// either of two sets, so that the table holds nearly as many words as it has ways, where
+// a word's one set would be full long before. An entry that hits keeps a few hits in
+// credit against the words that would take its place, so that the frequent words stay. Whether the
+// cache pays is measured as it runs: a round of lookups in which too few hit makes the scanner pass
+// over the text that follows without looking up, longer each time, so that text whose words rarely
+// repeat pays next to nothing.
 #pragma once
 
 #include <algorithm>
@@ -121,6 +123,8 @@ class WordCache {
   // Sets of two ways, the entries of a set side by side.
   static constexpr int kSetBits = 13;
   static constexpr std::size_t kSlots = std::size_t{2} << kSetBits;  // 1 MiB
+  // Where the bits of a word's second set begin in its hash, apart from its first set's.
+  static constexpr int kSecondSetShift = 20;
   // Lookups are counted in rounds; a round in which fewer than one in kLeastHits hit makes
   // the scanner pass over the next kRestBytes bytes of text or more without looking up.
   static constexpr std::uint32_t kRound = 1024;
@@ -173,17 +177,13 @@ class WordCache {
   // hits are counted there and handed back at its end (end_use).
   class Use {
    public:
-    // The entry that holds the word, or null: it is looked up in the two ways of its set.
+    // The entry that holds the word, or null: it is looked up in the two ways of its first
+    // set, then of its second.
     WordEntry* find(const WordKey& key) {
-      WordEntry* const set = set_of(key);
-      WordEntry* entry = nullptr;
-      if (held(set[0], key)) {
-        entry = &set[0];
-      } else if (held(set[1], key)) {
-        // The word met last goes first in its set, so that which way holds a frequent word
-        // is easy to foresee.
-        std::swap(set[0], set[1]);
-        entry = &set[0];
+      const std::uint64_t hash = hash_of(key);
+      WordEntry* entry = find_in(first_set(hash), key);
+      if (entry == nullptr) [[unlikely]] {
+        entry = find_in(second_set(hash), key);
       }
       ++lookups_;
       if (entry != nullptr) {
@@ -192,29 +192,53 @@ class WordCache {
       }
       return entry;
     }
-    // After find missed: the entry the word may take, the way of its set with less credit
-    // (an empty one has none), or null while both keep theirs; each miss costs the way
-    // that keeps its word a credit.
+    // After find missed: the entry the word may take among the ways of its two sets, the
+    // first set's first where they are alike: an empty one, else the one whose word has
+    // the least credit, if it has none; else null, and that word loses a credit: each miss
+    // costs the word that keeps its place.
     WordEntry* admit(const WordKey& key) const {
-      WordEntry* const set = set_of(key);
-      const auto credit = [this](const WordEntry& entry) {
-        return entry.generation == generation_ ? entry.credit : 0;
+      const std::uint64_t hash = hash_of(key);
+      WordEntry* const first = first_set(hash);
+      WordEntry* const second = second_set(hash);
+      const auto rank = [this](const WordEntry& entry) {
+        return entry.generation == generation_ ? entry.credit + 1 : 0;
       };
-      WordEntry& way = credit(set[1]) < credit(set[0]) ? set[1] : set[0];
-      if (credit(way) > 0) {
-        --way.credit;
+      WordEntry* way = &first[0];
+      for (WordEntry* const other : {&first[1], &second[0], &second[1]}) {
+        if (rank(*other) < rank(*way)) way = other;
+      }
+      if (rank(*way) > 1) {
+        --way->credit;
         return nullptr;
       }
-      return &way;
+      return way;
     }
     // What filling an entry that admit gave needs, apart from the lookups of the stretch.
     Filling filling() const { return Filling{generation_}; }
 
    private:
     friend class WordCache;
-    WordEntry* set_of(const WordKey& key) const {
-      const std::uint64_t hash = (key.low ^ key.high * 0xC2B2AE3D27D4EB4Fu) * 0x9E3779B97F4A7C15u;
+    // A word may stand in either of two sets, chosen by different bits of its hash: the
+    // words of a set that more words fall into can go to their other.
+    static std::uint64_t hash_of(const WordKey& key) {
+      return (key.low ^ key.high * 0xC2B2AE3D27D4EB4Fu) * 0x9E3779B97F4A7C15u;
+    }
+    WordEntry* first_set(std::uint64_t hash) const {
       return slots_ + 2 * (hash >> (64 - kSetBits));
+    }
+    WordEntry* second_set(std::uint64_t hash) const {
+      return slots_ + 2 * (hash >> kSecondSetShift & ((std::size_t{1} << kSetBits) - 1));
+    }
+    // The entry of the set that holds the word, or null.
+    WordEntry* find_in(WordEntry* set, const WordKey& key) const {
+      if (held(set[0], key)) return &set[0];
+      if (held(set[1], key)) {
+        // The word met last goes first in its set, so that which way holds a frequent word
+        // is easy to foresee.
+        std::swap(set[0], set[1]);
+        return &set[0];
+      }
+      return nullptr;
     }
     bool held(const WordEntry& entry, const WordKey& key) const {
       return entry.generation == generation_ && entry.low == key.low && entry.high == key.high;
