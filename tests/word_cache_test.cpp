@@ -277,7 +277,7 @@ TEST(WordCache, RestsWhileFewWordsRepeatAndLooksUpAgainLater) {
 // whose first set is full takes a way of its second: about a tenth push out another. In
 // their first sets alone, more than a fifth would (three sets in ten get three words or
 // more).
-TEST(WordCache, HoldsNearlyAllTheWordsThatFillMostOfIt) {
+TEST(WordCache, HoldsMostOfTheWordsThatFillMostOfIt) {
   std::mt19937 random(7);
   std::vector<WordKey> keys;
   std::set<std::string> words;

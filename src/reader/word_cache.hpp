@@ -20,18 +20,18 @@
 // What the word writes is kept as the writer's WordText, from the mark before its first
 // syllable on, which holds for any bracket state, and for any column where no line breaks
 // inside it; where one does, the word is written from the same text syllable by syllable
-// (put_word). A word with a syllable the table lacks, or too long a
-// text, is not kept. The settings the key relies on are the case splitting and the
-// delimiter: the scanner empties the cache whenever the settings of its byte kinds
-// change, which covers both. Emptying is a new generation, not a pass over the slots.
+// (put_word). A word with a syllable the table lacks, or too long a text, is not kept. The
+// settings the key relies on are the case splitting and the delimiter: the scanner empties
+// the cache whenever the settings of its byte kinds change, which covers both. Emptying is
+// a new generation, not a pass over the slots.
 //
 // The table is of fixed size, allocated once, in sets of two ways; a word may stand in
-// either of two sets, so that the table holds nearly as many words as it has ways, where
-// a word's one set would be full long before. An entry that hits keeps a few hits in
-// credit against the words that would take its place, so that the frequent words stay. Whether the
-// cache pays is measured as it runs: a round of lookups in which too few hit makes the scanner pass
-// over the text that follows without looking up, longer each time, so that text whose words rarely
-// repeat pays next to nothing.
+// either of two sets, so that the table holds nearly as many words as it has ways, where a
+// word's one set would be full long before. An entry that hits keeps a few hits in credit
+// against the words that would take its place, so that the frequent words stay. Whether
+// the cache pays is measured as it runs: a round of lookups in which too few hit makes the
+// scanner pass over the text that follows without looking up, longer each time, so that
+// text whose words rarely repeat pays next to nothing.
 #pragma once
 
 #include <algorithm>
