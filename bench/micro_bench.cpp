@@ -165,7 +165,7 @@ void BM_ScanLine(benchmark::State& state, const char* shape) {
   zwvx::DebugFlags debug;
   zwvx::SyllableReader reader(settings, debug, err);
   zwvx::OutputWriter writer(settings, debug, out, err);
-  zwvx::LineScanner scanner(settings, reader, writer);
+  zwvx::LineScanner scanner(settings, debug, reader, writer);
   for (auto _ : state) {
     for (const std::string& line : lines) scanner.scan_line(line.c_str(), line.size(), true);
   }

@@ -87,9 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // A word read forwards gives the successive readings, wherever it gives any.
+  // A word read forwards gives the successive readings, wherever it gives any. It is read
+  // so only without archaic letters (choose_fast_paths).
   zwvx::SyllableReader word_reader(settings, debug, trace);
   for (const int p : positions) {
+    if (settings.archaic_letters != 0) break;
     if (p >= length) continue;
     word_reader.begin_line(line.c_str(), line.size());
     zwvx::Reading syllables[8];

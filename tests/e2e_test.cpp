@@ -176,10 +176,11 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-// A case runs five ways, which must all give its output: as it stands (on the automatic
+// A case runs six ways, which must all give its output: as it stands (on the automatic
 // number of jobs), on one job, on three and on two jobs with blocks of a line or a few, so
-// that every case crosses the blocks' boundaries, and on one job with every word read
-// afresh rather than written from the words met before.
+// that every case crosses the blocks' boundaries, on one job with every word read afresh
+// rather than written from the words met before, and with a table of words met before so
+// small that its words push each other out.
 struct Way {
   const char* suffix;
   std::vector<std::string> options;  // before the case's own
@@ -192,6 +193,7 @@ const std::vector<Way>& ways() {
       {"_blocks", {"--jobs=3", "--block-size=1"}},
       {"_blocks_of_a_few_lines", {"--jobs=2", "--block-size=24"}},
       {"_without_word_cache", {"--jobs=1", "--no-word-cache"}},
+      {"_small_word_cache", {"--jobs=2", "--block-size=24", "--word-cache-ways=4"}},
   };
   return kWays;
 }

@@ -236,7 +236,7 @@ TEST(ScanLine, TakesBackAWordThatDoesNotReadForwards) {
       DebugFlags debug;
       SyllableReader reader(settings, debug, err);
       OutputWriter writer(settings, debug, out, err);
-      LineScanner scanner(settings, reader, writer);
+      LineScanner scanner(settings, debug, reader, writer);
       // Fill the buffer to a different point before each line.
       for (int round = 0; round < 40; ++round) {
         scanner.scan_line(line.c_str(), line.size(), true);

@@ -448,24 +448,5 @@ TEST(ReadWord, LeavesAWordThatReadSyllableKnows) {
   EXPECT_FALSE(fixture.reader.read(7).is_syllable());  // the "x" fails it
 }
 
-TEST(ReadWord, LeavesArchaicLettersAndTracesToReadSyllable) {
-  const std::string word = "hangug";
-  Reading syllables[4];
-  {
-    ReaderFixture fixture;
-    fixture.reader.begin_line(word.c_str(), word.size());
-    EXPECT_EQ(testing::read_word(fixture.reader, 0, syllables, 4), 2);
-  }
-  Settings archaic = ReaderFixture::default_settings();
-  archaic.archaic_letters = 1;
-  ReaderFixture with_archaic(archaic);
-  with_archaic.reader.begin_line(word.c_str(), word.size());
-  EXPECT_EQ(testing::read_word(with_archaic.reader, 0, syllables, 4), 0);
-  ReaderFixture traced;
-  traced.debug.debug5 = 1;
-  traced.reader.begin_line(word.c_str(), word.size());
-  EXPECT_EQ(testing::read_word(traced.reader, 0, syllables, 4), 0);
-}
-
 }  // namespace
 }  // namespace zwvx

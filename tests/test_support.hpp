@@ -47,7 +47,7 @@ struct Pipeline {
   DebugFlags debug;
   SyllableReader reader{settings, debug, err};
   OutputWriter writer{settings, debug, out, err};
-  LineScanner scanner{settings, reader, writer};
+  LineScanner scanner{settings, debug, reader, writer};
 };
 
 // A printable form of a string for failure messages: control and high bytes as \xNN.

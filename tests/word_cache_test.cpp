@@ -281,7 +281,7 @@ TEST(WordCache, HoldsMostOfTheWordsThatFillMostOfIt) {
   std::mt19937 random(7);
   std::vector<WordKey> keys;
   std::set<std::string> words;
-  const std::size_t count = WordCache::kSlots * 85 / 100;
+  const std::size_t count = WordCache::kDefaultWays * 85 / 100;
   while (keys.size() < count) {
     std::string word;
     const std::size_t length = 4 + random() % 10;
@@ -290,7 +290,8 @@ TEST(WordCache, HoldsMostOfTheWordsThatFillMostOfIt) {
   }
 
   WordCache cache;
-  WordCache::Use use = cache.begin_use();
+  WordCache::Use use =
+      cache.begin_use(scan_settings_of(Settings{}, DebugFlags{}, OutputBuffer::kDefaultCapacity));
   for (const WordKey& key : keys) {
     ASSERT_EQ(use.find(key), nullptr);
     WordEntry* const entry = use.admit(key);

@@ -20,6 +20,10 @@ constexpr bool is_letter(unsigned char c) {
 constexpr unsigned char to_lower(unsigned char c) {
   return is_upper(c) ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
+// The first byte of a double-byte character: 0x80 to 0x9F or 0xE0 to 0xFC.
+constexpr bool is_lead_byte(unsigned char c) {
+  return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 constexpr bool is_blank(unsigned char c) {
   return c == ' ' || c == '\t';
 }

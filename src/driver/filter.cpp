@@ -1,6 +1,7 @@
 #include "driver/filter.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,8 @@ constexpr const char kLongOptions[] =
     "                  output line for each input line)\n"
     "  --no-word-cache read every word afresh, not from the words met before (the\n"
     "                  output is the same; for comparison)\n"
+    "  --word-cache-ways=N  the words met before a thread keeps, a power of two from 4\n"
+    "                  to 131072 (default 16384; the output is the same; for tuning)\n"
     "  --help          this text, on standard output\n"
     "  --version       the version, on standard output\n";
 
@@ -157,6 +160,17 @@ bool Filter::read_long_option(const char* argument) {
   }
   if (given == "--no-word-cache") {
     settings.word_cache = 0;
+    return true;
+  }
+  constexpr std::string_view kWordCacheWays = "--word-cache-ways=";
+  if (given.starts_with(kWordCacheWays)) {
+    const std::size_t ways =
+        long_option_number(argument, kWordCacheWays.size(), WordCache::kMostWays);
+    if (ways < WordCache::kFewestWays || !std::has_single_bit(ways)) {
+      fatal(1, "zwvx: %s: the value must be a power of two from %zu to %zu\n", argument,
+            WordCache::kFewestWays, WordCache::kMostWays);
+    }
+    settings.word_cache_ways = static_cast<std::uint32_t>(ways);
     return true;
   }
   if (given.starts_with(kWidth)) {

@@ -13,7 +13,7 @@ Translator::Translator(OutputSink& out, OutputSink& err, const DebugFlags& debug
       options_(settings_, debug_, err_),
       reader_(settings_, debug_, err_),
       writer_(settings_, debug_, out_, err_),
-      scanner_(settings_, reader_, writer_) {}
+      scanner_(settings_, debug_, reader_, writer_) {}
 
 const char* option_text(const char* line) {
   const char* p = skip_blanks(line);

@@ -69,6 +69,7 @@ struct Settings {
   std::uint8_t hangul = 0;        // --hangul: Hangul syllables in ZW text are translated too
   std::uint32_t line_width = 72;  // --width: the columns of an output line; 0 no breaks
   std::uint8_t word_cache = 1;    // --no-word-cache: 0, every word read afresh
+  std::uint32_t word_cache_ways = 16384;  // --word-cache-ways: the table's size
 };
 
 // Set only by "debug" with a level on the command line; nothing clears them.

@@ -61,8 +61,10 @@ bool is_ks_escape(const char* text, const char* end) {
   return first != nullptr && hex_field(first) != nullptr;
 }
 
-LineScanner::LineScanner(Settings& settings, SyllableReader& reader, OutputWriter& writer)
+LineScanner::LineScanner(Settings& settings, const DebugFlags& debug, SyllableReader& reader,
+                         OutputWriter& writer)
     : settings_(settings),
+      debug_(debug),
       reader_(reader),
       writer_(writer),
       check_generation_(make_zeroed_array<std::uint32_t>(kLinePositions)),
@@ -70,75 +72,12 @@ LineScanner::LineScanner(Settings& settings, SyllableReader& reader, OutputWrite
       check_path_(make_zeroed_array<std::int16_t>(kLinePositions)),
       copy_(make_zeroed_array<char>(kLinePositions + kCopyRoom)) {}
 
-void LineScanner::update_byte_kinds() {
-  const auto byte = [](auto c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
-  // The settings the kinds depend on, byte for byte (of the marks, their first two bytes:
-  // whether a mark is of one byte).
-  const std::uint64_t key =
-      byte(settings_.delimiter) | byte(settings_.nath_prefix) << 8 |
-      byte(settings_.zw_off_mark[0]) << 16 | byte(settings_.zw_off_mark[1]) << 24 |
-      byte(settings_.zw_on_mark[0]) << 32 | byte(settings_.zw_on_mark[1]) << 40 |
-      byte(settings_.case_split) << 48 | byte(settings_.archaic_letters) << 56;
-  const std::uint64_t more_key = byte(settings_.utf8) | byte(reader_.traces()) << 8;
-  if (key == kinds_key_ && more_key == more_kinds_key_) return;
-  kinds_key_ = key;
-  more_kinds_key_ = more_key;
-  const auto off_mark = static_cast<unsigned char>(settings_.zw_off_mark[0]);
-  const auto on_mark = static_cast<unsigned char>(settings_.zw_on_mark[0]);
-  for (int i = 0; i < 256; ++i) {
-    const auto c = static_cast<unsigned char>(i);
-    // A double-byte character (in UTF-8 text, a character of two bytes or more), a ks
-    // escape, a mark (an empty one begins everywhere).
-    const bool begins_character = settings_.utf8 != 0 ? c >= 0xC2 && c <= 0xF4 : is_lead_byte(c);
-    const bool begins_any = begins_character || c == '<';
-    const bool begins_on = begins_any || on_mark == '\0' || c == on_mark;
-    outside_kinds_[i] = begins_on ? kAnyUnit : kPlainByte;
-    // Inside, also a nathsori, a word in capitals, and the letter-run end the delimiter
-    // makes. A syllable may begin with a letter, and with archaic letters with "@" and
-    // the other signs their spellings use. A delimiter that is none of these is a single
-    // character where it is not consumed after a unit: a byte that is no letter begins no
-    // syllable without archaic letters.
-    const bool begins_off = begins_any || off_mark == '\0' || c == off_mark;
-    const bool ends_run = c == static_cast<unsigned char>(settings_.delimiter) &&
-                          (is_letter(c) || settings_.archaic_letters != 0);
-    const bool special = begins_off || c == static_cast<unsigned char>(settings_.nath_prefix) ||
-                         ends_run || (settings_.case_split != 0 && is_upper(c)) ||
-                         (settings_.archaic_letters != 0 && (c == '@' || c == '0' || c == '_'));
-    inside_kinds_[i] = special ? kAnyUnit : is_letter(c) ? kWord : kPlainByte;
-    // "@", where nothing else begins with it, begins a syllable or is a single character,
-    // as a letter that begins no syllable is: what scan_word reads. The words are then
-    // not read forwards (archaic letters).
-    const bool begins_else = begins_off || c == static_cast<unsigned char>(settings_.nath_prefix) ||
-                             c == static_cast<unsigned char>(settings_.delimiter);
-    if (settings_.archaic_letters != 0 && c == '@' && !begins_else) inside_kinds_[i] = kWord;
-    // The trace of the syllable reader shows its reading at every other byte too.
-    if (reader_.traces() && inside_kinds_[i] == kPlainByte) inside_kinds_[i] = kAnyUnit;
-  }
-  // A mark of one byte that begins no rule taken before the marks (no double-byte
-  // character, no ks escape) is all that the rules give there: its byte switches the ZW
-  // state. A letter is left to the rules, and UTF-8 text too.
-  if (settings_.utf8 == 0) {
-    const auto one_byte_mark = [&](const Mark& mark, ByteKinds& kinds) {
-      const auto c = static_cast<unsigned char>(mark[0]);
-      if (c != 0 && mark[1] == '\0' && c < 0x80 && c != '<' && !is_letter(c)) kinds[c] = kMark;
-    };
-    one_byte_mark(settings_.zw_off_mark, inside_kinds_);
-    one_byte_mark(settings_.zw_on_mark, outside_kinds_);
-  }
-  // Whether every letter that a word read forwards may hold, past its first, is a word's:
-  // then no other rule begins inside such a word. The delimiter and, with case splitting,
-  // the capitals end a word.
-  letters_are_words_ = true;
-  for (int i = 0; i < 256; ++i) {
-    const auto c = static_cast<unsigned char>(i);
-    const bool ends_word = c == static_cast<unsigned char>(settings_.delimiter) ||
-                           (settings_.case_split != 0 && is_upper(c));
-    if (is_letter(c) && !ends_word && inside_kinds_[i] != kWord) letters_are_words_ = false;
-  }
-  // What a word met before writes holds while these settings hold (word_cache.hpp).
-  word_cache_.clear();
-  caches_words_ =
-      settings_.word_cache != 0 && !is_letter(static_cast<unsigned char>(settings_.delimiter));
+void LineScanner::take_settings() {
+  const ScanSettings now = scan_settings_of(settings_, debug_, writer_.output_capacity());
+  if (paths_chosen_ && now == scan_settings_) return;
+  scan_settings_ = now;
+  paths_ = choose_fast_paths(now);
+  paths_chosen_ = true;
 }
 
 void LineScanner::scan_line(const char* line, std::size_t length, bool translate) {
@@ -159,20 +98,18 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     std::fill_n(check_generation_.get(), kLinePositions, 0u);
     generation_ = 1;
   }
-  update_byte_kinds();
-  writer_.begin_line();
-  marks_known_ = false;
-  if (letters_are_words_ && reader_.reads_words() && writer_.writes_directly() &&
-      writer_.holds_syllables(kWordSyllables)) {
+  take_settings();
+  writer_.begin_line(paths_.direct_writes);
+  cache_in_line_ = paths_.word_cache && word_cache_.looks_up();
+  if (paths_.word_loop) {
     // The words read forwards, and from the cache: the reader's keys wait for a word that
     // is read. The line is read from a copy with room after it, where 16 bytes can be read
     // from any of its positions at once.
     std::memcpy(copy_.get(), line, length + 1);  // with its NUL
     line_ = copy_.get();
     end_ = line_ + length;
-    looks_up_ = caches_words_ && word_cache_.looks_up();
-    if (caches_words_ && !looks_up_) word_cache_.pass_over(length);
-    reader_.begin_line(line_, length, looks_up_);
+    if (paths_.word_cache && !cache_in_line_) word_cache_.pass_over(length);
+    reader_.begin_line(line_, length, cache_in_line_);
     scan_words(line_);
   } else {
     reader_.begin_line(line, length);
@@ -185,12 +122,12 @@ void LineScanner::scan_words(const char* p) {
   const char* const end = end_;
   const ByteKinds* kinds = &byte_kinds();
   while (p < end) {
-    if ((*kinds)[static_cast<unsigned char>(*p)] == kAnyUnit) {
+    if ((*kinds)[static_cast<unsigned char>(*p)] == kTakeRules) {
       p = scan_rules(p);
       kinds = &byte_kinds();
       continue;
     }
-    p = looks_up_ ? write_words<true>(p) : write_words<false>(p);
+    p = cache_in_line_ ? write_words<true>(p) : write_words<false>(p);
     kinds = &byte_kinds();
     // A word that does not read forwards is read syllable by syllable, as far as read()
     // has read it already: there no word is read forwards.
@@ -222,15 +159,15 @@ void LineScanner::scan_units(const char* p) {
 
 template <bool kLooksUp>
 const char* LineScanner::write_words(const char* p) {
-  // What is read at every unit is kept in locals: every byte stored at the cursor might
-  // otherwise be taken to change it.
+  // Members are copied to locals: the bytes stored through the cursor's char pointer may
+  // alias them, so the compiler would load them again after every store.
   const char* const line = line_;
   const char* const end = end_;
   const char delimiter = settings_.delimiter;
   const bool folds = settings_.case_split == 0;
   const ByteKinds* kinds = &byte_kinds();
-  const bool blank_is_plain = inside_kinds_[static_cast<unsigned char>(' ')] == kPlainByte;
-  WordCache::Use cache = kLooksUp ? word_cache_.begin_use() : WordCache::Use();
+  const bool blank_is_plain = paths_.inside_kinds[static_cast<unsigned char>(' ')] == kPlainByte;
+  WordCache::Use cache = kLooksUp ? word_cache_.begin_use(scan_settings_) : WordCache::Use();
   OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);
   const char* const limit = writer_.room_limit(kWordSyllables);
   while (p < end) {
@@ -347,17 +284,6 @@ const char* LineScanner::scan_letter_run(const char* p) {
   return p + size;
 }
 
-void LineScanner::know_marks() {
-  off_length_ = mark_length(settings_.zw_off_mark);
-  on_length_ = mark_length(settings_.zw_on_mark);
-  // Inside a run of letters, only a ZW-off mark or a nath prefix that is a letter, or an
-  // empty mark, could begin a unit before the syllables.
-  runs_are_words_ = off_length_ > 0 &&
-                    !is_letter(static_cast<unsigned char>(settings_.zw_off_mark[0])) &&
-                    !is_letter(static_cast<unsigned char>(settings_.nath_prefix));
-  marks_known_ = true;
-}
-
 bool LineScanner::mark_at(const char* p, const Mark& mark, std::size_t size) const {
   if (size == 0) return p != switched_by_empty_mark_;
   return *p == mark[0] && static_cast<std::size_t>(end_ - p) >= size &&
@@ -365,7 +291,6 @@ bool LineScanner::mark_at(const char* p, const Mark& mark, std::size_t size) con
 }
 
 const char* LineScanner::scan_rules(const char* p) {
-  if (!marks_known_) know_marks();
   const auto c = static_cast<unsigned char>(*p);
   if (c >= 0x80) {
     if (settings_.utf8 == 0) {
@@ -374,8 +299,8 @@ const char* LineScanner::scan_rules(const char* p) {
         writer_.write_plain(p, size);
         return p + size;
       }
-    } else if (!(settings_.zw_active ? mark_at(p, settings_.zw_off_mark, off_length_)
-                                     : mark_at(p, settings_.zw_on_mark, on_length_))) {
+    } else if (!(settings_.zw_active ? mark_at(p, settings_.zw_off_mark, paths_.off_length)
+                                     : mark_at(p, settings_.zw_on_mark, paths_.on_length))) {
       // In UTF-8 text a mark, which may be a character of its own, comes before the
       // character rule.
       return scan_character(p);
@@ -387,7 +312,7 @@ const char* LineScanner::scan_rules(const char* p) {
     return p + size;
   }
   if (!settings_.zw_active) {
-    const std::size_t on_length = on_length_;
+    const std::size_t on_length = paths_.on_length;
     if (mark_at(p, settings_.zw_on_mark, on_length)) {
       if (on_length == 0) switched_by_empty_mark_ = p;
       settings_.zw_active = 1;
@@ -396,7 +321,7 @@ const char* LineScanner::scan_rules(const char* p) {
     writer_.write_plain(p, 1);
     return p + 1;
   }
-  const std::size_t off_length = off_length_;
+  const std::size_t off_length = paths_.off_length;
   if (mark_at(p, settings_.zw_off_mark, off_length)) {  // dropped from the output
     if (off_length == 0) switched_by_empty_mark_ = p;
     settings_.zw_active = 0;
@@ -409,13 +334,14 @@ const char* LineScanner::scan_rules(const char* p) {
   // position would be quadratic on a line of capitals.
   if (settings_.case_split && capital_run(p, 2) >= 2) {
     const std::size_t run = letter_run_at(p);
-    if (runs_are_words_ && looks_up_ && run <= static_cast<std::size_t>(kLongestCachedWord)) {
+    if (paths_.checked_runs && cache_in_line_ &&
+        run <= static_cast<std::size_t>(kLongestCachedWord)) {
       return scan_cached_capitals(p, run);
     }
     if (!capitals_check(static_cast<int>(p - line_), run)) return scan_letter_run(p);
     // Where no other rule can begin inside the run, its syllables, which the check has
     // read, are what the rules give at each of them in turn.
-    if (runs_are_words_) return scan_checked_run(p, run);
+    if (paths_.checked_runs) return scan_checked_run(p, run);
   }
   if (c == static_cast<unsigned char>(settings_.nath_prefix)) {
     int consumed = 0;
@@ -425,12 +351,12 @@ const char* LineScanner::scan_rules(const char* p) {
       return after_unit(p + consumed, end_, settings_.delimiter);
     }
   }
-  if (settings_.case_split && is_upper(c) && runs_are_words_ && looks_up_) {
+  if (settings_.case_split && is_upper(c) && paths_.checked_runs && cache_in_line_) {
     return scan_cached_capital_word(p);
   }
   // A byte that is no letter begins no syllable but with archaic letters, and the reading
   // there is not traced either: it fails.
-  if (!is_letter(c) && reader_.reads_words()) return scan_letter_run(p);
+  if (!is_letter(c) && paths_.plain_non_letters) return scan_letter_run(p);
   return scan_word(p);
 }
 
@@ -456,7 +382,7 @@ const char* LineScanner::scan_cached_capital_word(const char* p) {
   const WordKey key = capitals_key(p, letter_run_at(p));
   WordCache::Lookup lookup{nullptr, nullptr, {}};
   if (key.length != 0) {
-    lookup = word_cache_.look_up(key);
+    lookup = word_cache_.look_up(key, scan_settings_);
     if (lookup.held != nullptr) return scan_letter_run(p);  // it reads as no syllable
   }
   const Reading reading = reader_.read(static_cast<int>(p - line_));
@@ -472,7 +398,7 @@ const char* LineScanner::scan_cached_capitals(const char* p, std::size_t run) {
   const WordKey key = capitals_key(p, run);
   WordCache::Lookup lookup{nullptr, nullptr, {}};
   if (key.length != 0) {
-    lookup = word_cache_.look_up(key);
+    lookup = word_cache_.look_up(key, scan_settings_);
     if (const WordEntry* const held = lookup.held) {
       if (held->word.count == 0) return scan_letter_run(p);  // it goes out as it stands
       OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);
@@ -534,7 +460,7 @@ bool LineScanner::capitals_check(int position, std::size_t run) {
   }
   // Where the whole run goes out at once whatever the result (scan_checked_run, or the
   // letter run), no check begins inside it again.
-  if (runs_are_words_) return ok;
+  if (paths_.checked_runs) return ok;
   for (int i = 0; i < steps; ++i) {
     check_generation_[check_path_[i]] = generation_;
     check_result_[check_path_[i]] = ok;

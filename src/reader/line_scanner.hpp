@@ -16,16 +16,12 @@
 
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
+#include "reader/fast_paths.hpp"
 #include "reader/syllable_reader.hpp"
 #include "reader/word_cache.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx {
-
-// The first byte of a double-byte character: 0x80 to 0x9F or 0xE0 to 0xFC.
-constexpr bool is_lead_byte(unsigned char c) {
-  return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // The number of bytes from `text` before the first that is no ASCII letter or is the
 // delimiter (the NUL that ends a line is no letter).
@@ -40,7 +36,8 @@ bool is_ks_escape(const char* text, const char* end);
 
 class LineScanner {
  public:
-  LineScanner(Settings& settings, SyllableReader& reader, OutputWriter& writer);
+  LineScanner(Settings& settings, const DebugFlags& debug, SyllableReader& reader,
+              OutputWriter& writer);
 
   // `line` holds `length` bytes (at most kMaxLineLength) followed by a NUL, or is null for
   // the end-of-input call. With `translate` 0 the line is copied unchanged.
@@ -50,19 +47,11 @@ class LineScanner {
   const WordCache& word_cache() const { return word_cache_; }
 
  private:
-  // What a byte at the scan position can begin, for the settings of the line. The two
-  // commonest kinds take a short way through the rules: where they apply, the rules could
-  // give nothing else.
-  enum ByteKind : std::uint8_t {
-    kAnyUnit,    // take the rules in turn
-    kPlainByte,  // a single character and nothing else
-    kWord,       // a syllable, else the letter run
-    kMark,       // the mark that switches the ZW state, of this one byte, and nothing else
-  };
-  using ByteKinds = std::array<std::uint8_t, 256>;
-  void update_byte_kinds();
+  // The fast paths of the line, for the settings it is scanned under (fast_paths.hpp):
+  // chosen again only where they changed.
+  void take_settings();
   const ByteKinds& byte_kinds() const {
-    return settings_.zw_active ? inside_kinds_ : outside_kinds_;
+    return settings_.zw_active ? paths_.inside_kinds : paths_.outside_kinds;
   }
 
   // The two ways through a translated line, one chosen for the whole line: the words read
@@ -75,8 +64,8 @@ class LineScanner {
   // The words at `p` read forwards and written as they are read, with the plain bytes
   // between them and the marks of one byte that switch the ZW state: up to the first byte
   // of another kind, or a word that does not read so, of which nothing is written.
-  // `kLooksUp`: the words are looked up in the word cache (looks_up_); without, nothing
-  // of the cache is there.
+  // `kLooksUp`: the words are looked up in the word cache (cache_in_line_); without,
+  // nothing of the cache is there.
   template <bool kLooksUp>
   [[gnu::noinline]] const char* write_words(const char* p);
   // The word at `p` in write_words, from the word cache where it holds the word or takes it
@@ -118,11 +107,10 @@ class LineScanner {
   }
   // Whether the letter run from `position` splits wholly into syllables.
   bool capitals_check(int position, std::size_t run);
-  void know_marks();
   // The syllables of the run at `p` that capitals_check has found it to split into.
   const char* scan_checked_run(const char* p, std::size_t run);
   // The run at `p` of two capitals and more, as the rules give it where no other rule can
-  // begin inside it (runs_are_words_): from the word cache where it holds the run, keyed
+  // begin inside it (checked_runs): from the word cache where it holds the run, keyed
   // by the run's bytes (the check's reading depends on them alone, as a word's does on its
   // letters), whose entry tells its syllables or that it goes out as it stands; else read
   // so, and kept.
@@ -136,36 +124,26 @@ class LineScanner {
   static WordKey capitals_key(const char* p, std::size_t run);
 
   Settings& settings_;
+  const DebugFlags& debug_;
   SyllableReader& reader_;
   OutputWriter& writer_;
-  // The byte kinds inside and outside ZW text, for the settings they were computed with.
-  ByteKinds inside_kinds_{};
-  ByteKinds outside_kinds_{};
-  std::uint64_t kinds_key_ = ~std::uint64_t{0};
-  std::uint64_t more_kinds_key_ = ~std::uint64_t{0};
-  bool letters_are_words_ = false;  // no letter inside a word begins another rule
-  // The syllables that write_words makes room for at once; a longer word is read
-  // syllable by syllable.
-  static constexpr int kWordSyllables = 32;
+  // The settings the fast paths were chosen under, and what they allow.
+  ScanSettings scan_settings_{};
+  FastPaths paths_{};
+  bool paths_chosen_ = false;
   static_assert(OutputBuffer::kDefaultCapacity >= kWordSyllables * OutputWriter::kMostSyllableBytes,
                 "the program's output buffer holds the syllables written at a cursor at once");
   static_assert(
       1 + OutputWriter::WordText::kCapacity <= kWordSyllables * OutputWriter::kMostSyllableBytes,
       "a word from the cache, its mark and whole text, fits in the room of the syllables");
 
-  // The words met before, and whether they are looked up for the settings of the byte
-  // kinds.
+  // The words met before, and whether the current line looks words up in them: where its
+  // fast paths allow the cache and it is not resting.
   WordCache word_cache_;
-  bool caches_words_ = false;
-  bool looks_up_ = false;  // in the current line: caches_words_ and the cache not resting
+  bool cache_in_line_ = false;
 
-  // The current line, and what of the settings its rules ask at every unit, taken when
-  // the rules are first taken in the line (know_marks).
+  // The current line.
   const char* line_ = nullptr;
-  bool marks_known_ = false;
-  std::size_t off_length_ = 0;   // of the ZW-off mark
-  std::size_t on_length_ = 0;    // of the ZW-on mark
-  bool runs_are_words_ = false;  // scan_checked_run gives what the rules give
   const char* end_ = nullptr;
   const char* run_start_ = nullptr;
   const char* run_end_ = nullptr;

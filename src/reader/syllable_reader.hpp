@@ -95,11 +95,11 @@ class SyllableReader {
     return {keys_.get(), classes_.get(), readings_.get()};
   }
   // Reads the syllables of the word from `position` on forwards, over the line's arrays and
-  // only where reads_words(), handing each reading on as soon as it is made, as its parts:
-  // `take(consumed, initial, vowel, final)`, as successive calls of read() would give them.
-  // Returns the number of bytes the word's syllables take, or 0 when the word does not
-  // read that way quickly: then the readings already handed on are not the word's, and
-  // read() tells what the word holds.
+  // only where the word loop may run (choose_fast_paths), handing each reading on as soon as it is
+  // made, as its parts: `take(consumed, initial, vowel, final)`, as successive calls of read()
+  // would give them. Returns the number of bytes the word's syllables take, or 0 when the word does
+  // not read that way quickly: then the readings already handed on are not the word's, and read()
+  // tells what the word holds.
   //
   // Each try of the look-ahead is taken as soon as the first half of the reading it needs
   // (an initial and a vowel) passes. A try whose first half fails fails, so when the word
@@ -109,12 +109,6 @@ class SyllableReader {
   // at `position`. So a word that read() has read is not read forwards again.
   template <typename Take>
   static int read_word(const LineArrays& line, int position, int capacity, Take&& take);
-
-  // Whether every reading is traced (debug5).
-  bool traces() const { return debug_.debug5 != 0; }
-  // Whether words of the lines may be read forwards, for the settings as they stand: not
-  // with archaic letters on, nor when the readings are traced.
-  bool reads_words() const { return settings_.archaic_letters == 0 && debug_.debug5 == 0; }
 
  private:
   // The two kinds of boundary of is_boundary, as bits of a position's class.

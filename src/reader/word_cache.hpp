@@ -20,10 +20,14 @@
 // What the word writes is kept as the writer's WordText, from the mark before its first
 // syllable on, which holds for any bracket state, and for any column where no line breaks
 // inside it; where one does, the word is written from the same text syllable by syllable
-// (put_word). A word with a syllable the table lacks, or too long a text, is not kept. The
-// settings the key relies on are the case splitting and the delimiter: the scanner empties
-// the cache whenever the settings of its byte kinds change, which covers both. Emptying is
-// a new generation, not a pass over the slots.
+// (put_word). A word with a syllable the table lacks, or too long a text, is not kept.
+//
+// Invariant: every entry was filled under the ScanSettings the cache holds (filled_under_).
+// Every use of the cache names the settings it reads under, and one under other settings
+// empties the cache first; so no caller has to remember to, and a translator handed the
+// settings of another block or an option line's new ones never meets a stale entry.
+// Whether the cache may serve a line at all is choose_fast_paths' to say. Emptying is a new
+// generation, not a pass over the slots.
 //
 // The table is of fixed size, allocated once, in sets of two ways; a word may stand in
 // either of two sets, so that the table holds nearly as many words as it has ways, where a
@@ -42,6 +46,7 @@
 #include <utility>
 
 #include "common/zeroed_array.hpp"
+#include "reader/fast_paths.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx {
@@ -120,11 +125,18 @@ static_assert(sizeof(WordEntry) == kCacheLine, "an entry a cache line");
 
 class WordCache {
  public:
-  // Sets of two ways, the entries of a set side by side.
-  static constexpr int kSetBits = 13;
-  static constexpr std::size_t kSlots = std::size_t{2} << kSetBits;  // 1 MiB
-  // Where the bits of a word's second set begin in its hash, apart from its first set's.
+  // Sets of two ways, the entries of a set side by side: 1 MiB by default. A table of
+  // other ways (a power of two, from kFewestWays to kMostWays) is for tuning, and for the
+  // tests and the fuzzers, which a small table brings to its full sets and evictions at
+  // once.
+  static constexpr std::size_t kDefaultWays = std::size_t{1} << 14;
+  static constexpr std::size_t kFewestWays = 4;
+  static constexpr std::size_t kMostWays = std::size_t{1} << 17;
+  // Where the bits of a word's second set begin in its hash, apart from its first set's
+  // (the highest bits, at most 16 of them).
   static constexpr int kSecondSetShift = 20;
+  static_assert(kSecondSetShift + std::bit_width(kMostWays / 2) <=
+                64 - std::bit_width(kMostWays / 2));
   // Lookups are counted in rounds; a round in which fewer than one in kLeastHits hit makes
   // the scanner pass over the next kRestBytes bytes of text or more without looking up.
   static constexpr std::uint32_t kRound = 1024;
@@ -136,14 +148,6 @@ class WordCache {
   // The slots are allocated on the first use: a run that never caches a word (one on
   // several jobs keeps a translator on the main thread) never has them.
   WordCache() = default;
-
-  // Forgets every entry.
-  void clear() {
-    if (++generation_ == 0) {  // after 2^32 changes: empty the slots themselves
-      if (slots_ != nullptr) std::memset(static_cast<void*>(slots_), 0, kSlots * sizeof(WordEntry));
-      generation_ = 1;
-    }
-  }
 
   // An entry that admit gave is filled so: emptied while its text is being written, then
   // made the word's.
@@ -172,9 +176,10 @@ class WordCache {
     }
   };
 
-  // The cache as one stretch of words uses it, held in locals of the caller: what it reads
-  // at every word is then not read again after every byte the caller stores. Lookups and
-  // hits are counted there and handed back at its end (end_use).
+  // The cache as one stretch of words uses it, held in locals of the caller: loads through
+  // the cache's members would otherwise be repeated after every byte the caller stores
+  // through a char pointer, which may alias them. Lookups and hits are counted there and
+  // handed back at its end (end_use).
   class Use {
    public:
     // The entry that holds the word, or null: it is looked up in the two ways of its first
@@ -223,11 +228,9 @@ class WordCache {
     static std::uint64_t hash_of(const WordKey& key) {
       return (key.low ^ key.high * 0xC2B2AE3D27D4EB4Fu) * 0x9E3779B97F4A7C15u;
     }
-    WordEntry* first_set(std::uint64_t hash) const {
-      return slots_ + 2 * (hash >> (64 - kSetBits));
-    }
+    WordEntry* first_set(std::uint64_t hash) const { return slots_ + 2 * (hash >> first_shift_); }
     WordEntry* second_set(std::uint64_t hash) const {
-      return slots_ + 2 * (hash >> kSecondSetShift & ((std::size_t{1} << kSetBits) - 1));
+      return slots_ + 2 * (hash >> kSecondSetShift & set_mask_);
     }
     // The entry of the set that holds the word, or null.
     WordEntry* find_in(WordEntry* set, const WordKey& key) const {
@@ -245,6 +248,8 @@ class WordCache {
     }
 
     WordEntry* slots_ = nullptr;
+    int first_shift_ = 64;  // 64 less the bits of a set's number
+    std::uint64_t set_mask_ = 0;
     std::uint32_t generation_ = 0;
     std::uint32_t lookups_ = 0;
     std::uint32_t hits_ = 0;
@@ -253,11 +258,16 @@ class WordCache {
   // passed over is counted.
   bool looks_up() const { return resting_ == 0; }
   void pass_over(std::size_t bytes) { resting_ -= std::min<std::uint64_t>(resting_, bytes); }
-  // Only where looks_up().
-  Use begin_use() {
-    if (slots_ == nullptr) allocate();
+  // A stretch of lookups of words read under `settings` (only where looks_up()). The
+  // cache is emptied first if it holds words read under other settings.
+  Use begin_use(const ScanSettings& settings) {
+    if (slots_ == nullptr || !(settings == filled_under_)) [[unlikely]] {
+      take_settings(settings);
+    }
     Use use;
     use.slots_ = slots_;
+    use.first_shift_ = first_shift_;
+    use.set_mask_ = sets_ - 1;
     use.generation_ = generation_;
     return use;
   }
@@ -284,14 +294,16 @@ class WordCache {
     WordEntry* free;
     Filling filling;
   };
-  Lookup look_up(const WordKey& key) {
-    Use use = begin_use();
+  Lookup look_up(const WordKey& key, const ScanSettings& settings) {
+    Use use = begin_use(settings);
     Lookup lookup{use.find(key), nullptr, use.filling()};
     if (lookup.held == nullptr) lookup.free = use.admit(key);
     end_use(use);
     return lookup;
   }
 
+  // The ways of the table, once it is allocated; 0 before.
+  std::size_t ways() const { return 2 * sets_; }
   // How many lookups there were, and how many hit, for the benchmarks and tests.
   std::uint64_t lookups() const { return all_lookups_ + lookups_; }
   std::uint64_t hits() const { return all_hits_ + hits_; }
@@ -299,16 +311,38 @@ class WordCache {
  private:
   static constexpr std::uint8_t kMostCredit = 7;
 
+  // Empties the cache for words read under `settings`, with a table of the ways they ask
+  // for: allocated where there is none or it has other ways.
+  void take_settings(const ScanSettings& settings) {
+    filled_under_ = settings;
+    const std::size_t ways =
+        std::clamp<std::size_t>(std::bit_floor(settings.word_cache_ways), kFewestWays, kMostWays);
+    if (ways != 2 * sets_) {
+      allocate(ways);
+      return;  // a new table is empty
+    }
+    if (++generation_ == 0) {  // after 2^32 changes: empty the slots themselves
+      std::memset(static_cast<void*>(slots_), 0, 2 * sets_ * sizeof(WordEntry));
+      generation_ = 1;
+    }
+  }
+
   // The slots, each on a cache line of its own: one more is allocated than is used, and
   // they begin at the first line boundary.
-  void allocate() {
-    memory_ = make_zeroed_array<WordEntry>(kSlots + 1);
+  void allocate(std::size_t ways) {
+    memory_ = make_zeroed_array<WordEntry>(ways + 1);
     const auto address = reinterpret_cast<std::uintptr_t>(memory_.get());
     slots_ = reinterpret_cast<WordEntry*>((address + kCacheLine - 1) & ~(kCacheLine - 1));
+    sets_ = ways / 2;
+    first_shift_ = 64 - std::countr_zero(sets_);
+    generation_ = 1;
   }
 
   ZeroedArray<WordEntry> memory_;
   WordEntry* slots_ = nullptr;
+  std::size_t sets_ = 0;
+  int first_shift_ = 64;
+  ScanSettings filled_under_{};  // the settings of every entry (the invariant above)
   std::uint32_t generation_ = 1;
   std::uint32_t lookups_ = 0;
   std::uint32_t hits_ = 0;
@@ -317,5 +351,8 @@ class WordCache {
   std::uint64_t all_lookups_ = 0;
   std::uint64_t all_hits_ = 0;
 };
+
+static_assert(Settings{}.word_cache_ways == WordCache::kDefaultWays,
+              "a run starts with the table of the default size");
 
 }  // namespace zwvx

@@ -78,10 +78,10 @@ class OutputWriter {
                    bool translate, std::int16_t index = kLookUp, std::size_t columns = kBytes);
 
   // The units of a translated line as the scanner cuts them, between begin_line and
-  // end_line. Each writes what output_unit writes for it, and straight into the buffer
-  // where it may (writes_directly, as it stood when the line began).
-  void begin_line() {
-    direct_ = writes_directly();
+  // end_line. Each writes what output_unit writes for it, and with `direct` (where the
+  // line's fast paths allow it: output enabled, no unit traced) straight into the buffer.
+  void begin_line(bool direct) {
+    direct_ = direct;
     width_ = settings_.line_width != 0 ? settings_.line_width : kNoBreaks;
   }
   // A syllable as read.
@@ -153,9 +153,8 @@ class OutputWriter {
   // The end of input.
   void end_input() { output_unit(nullptr, 0, false, false, false); }
 
-  // Whether units may be written straight into the buffer, as output_unit would write
-  // them: when output is enabled and no unit is traced.
-  bool writes_directly() const { return settings_.output_enabled != 0 && debug_.debug2 == 0; }
+  // The bytes the output buffer holds at once.
+  std::size_t output_capacity() const { return out_.capacity(); }
 
   // Syllables, and the plain bytes among them, written through a cursor that holds the
   // writer's state, so that the compiler keeps it in locals while bytes are stored, rather
@@ -462,7 +461,7 @@ class OutputWriter {
 
   std::int16_t in_bracket_ = 0;   // a "[" before a VX syllable is still open
   std::uint32_t out_column_ = 0;  // columns counted on the current output line
-  bool direct_ = false;           // writes_directly() when the line began
+  bool direct_ = false;           // units written straight into the buffer in this line
   std::size_t width_ = 72;        // the settings' line width when the line began
 };
 

@@ -53,7 +53,6 @@ class SyllableAdapter {
 // The syllables of the word at `position` read forwards at once, into `out` (room for
 // `capacity`): their number, or 0 when the word is left to SyllableReader::read.
 inline int read_word(const SyllableReader& reader, int position, Reading* out, int capacity) {
-  if (!reader.reads_words()) return 0;
   int count = 0;
   const auto take = [out, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
                                   std::uint32_t final) {

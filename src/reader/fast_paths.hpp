@@ -1,0 +1,90 @@
+// Which fast paths a line may take, decided in one place from one value of the settings.
+//
+// The scanner has a slow path that takes the rules in turn at every position, and fast
+// paths that give the same bytes where the settings allow them: bytes classified once per
+// setting (ByteKinds), words read forwards and written at the writer's cursor (the word
+// loop), words and runs of capitals memoised in the word cache, and units written straight
+// into the output buffer. Whether each may run depends on the settings alone, so it is
+// decided by choose_fast_paths from ScanSettings, the part of the settings that reading
+// and writing a line depend on, and nowhere else. Whatever a fast path remembers across
+// lines (the word cache) is tied to the ScanSettings it was filled under.
+//
+// Invariant: two lines scanned under equal ScanSettings, from the same ZW state, give the
+// same bytes, whatever came before them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "options/settings.hpp"
+
+namespace zwvx {
+
+// The settings that reading and writing a line depend on. Everything else in Settings is
+// routing of whole lines (translate, pass_mode), the run's position (line_number), the ZW
+// state that the scanner reads as it goes (zw_active), or options that act only in the
+// consistency check and the echo of the command line.
+struct ScanSettings {
+  bool case_split = false;
+  bool archaic_letters = false;
+  char delimiter = '\0';
+  char nath_prefix = '\0';
+  Mark zw_on_mark{};
+  Mark zw_off_mark{};
+  bool utf8 = false;
+  bool hangul = false;
+  std::uint32_t line_width = 0;
+  bool output_enabled = false;
+  bool word_cache = false;  // not --no-word-cache
+  std::uint32_t word_cache_ways = 0;
+  bool traces_units = false;      // debug2: every unit goes through output_unit's trace
+  bool traces_syllables = false;  // debug5: every reading is traced
+  // The bytes the output buffer holds, fixed for a translator: the word loop writes many
+  // syllables at a cursor before the buffer is flushed.
+  std::size_t output_capacity = 0;
+
+  friend bool operator==(const ScanSettings&, const ScanSettings&) = default;
+};
+
+// Every field of Settings and DebugFlags is either copied here or named in the comment
+// above as one that reading and writing do not depend on.
+ScanSettings scan_settings_of(const Settings& settings, const DebugFlags& debug,
+                              std::size_t output_capacity);
+
+// What a byte at the scan position can begin, for the settings of the line. The
+// commonest kinds take a short way through the rules: where they apply, the rules could
+// give nothing else.
+enum ByteKind : std::uint8_t {
+  kTakeRules,  // the slow path: the rules in turn
+  kPlainByte,  // a single character and nothing else
+  kWord,       // a syllable, else the letter run
+  kMark,       // the mark that switches the ZW state, of this one byte, and nothing else
+};
+using ByteKinds = std::array<std::uint8_t, 256>;
+
+struct FastPaths {
+  ByteKinds inside_kinds{};    // in ZW text
+  ByteKinds outside_kinds{};   // between the marks
+  std::size_t off_length = 0;  // of the ZW-off mark
+  std::size_t on_length = 0;   // of the ZW-on mark
+  // Units are written straight into the output buffer, not through output_unit.
+  bool direct_writes = false;
+  // A byte that is no letter fails as a syllable without a reading being tried.
+  bool plain_non_letters = false;
+  // A run of capitals that the capitals check found to split into syllables goes out as
+  // those syllables at once: no other rule can begin inside it.
+  bool checked_runs = false;
+  // The words of a line are read forwards and written at the writer's cursor.
+  bool word_loop = false;
+  // The words and the runs of capitals are memoised in the word cache.
+  bool word_cache = false;
+};
+
+FastPaths choose_fast_paths(const ScanSettings& settings);
+
+// The syllables that the word loop makes room for at once; a longer word is read syllable
+// by syllable.
+inline constexpr int kWordSyllables = 32;
+
+}  // namespace zwvx
