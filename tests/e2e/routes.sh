@@ -45,7 +45,7 @@ run_route() {
 # Names the first line where two files differ, with both lines (cut short, bytes shown).
 first_difference() {
   local line
-  line=$(cmp "$1" "$2" 2>&1 | sed -n 's/.*line \([0-9]*\).*/\1/p')
+  line=$(cmp "$1" "$2" 2>&1 | sed -n 's/.*line \([0-9]*\).*/\1/p' || true)
   line=${line:-1}
   echo "  first differing line: $line"
   echo "  expected: $(sed -n "${line}p" "$1" | head -c 300 | cat -v)"
