@@ -9,7 +9,8 @@
 // syllable trace (-debug5) the forward reading of words; with either, standard output and
 // the status are those of the plain run. A run on several jobs with small blocks gives the
 // serial run's output, messages and status, and so does a run that reads every word afresh
-// (--no-word-cache). Inputs may cross the 64 KiB reads of the filter.
+// (--no-word-cache). The other routes keep tables of words met before of a few ways, which
+// a few lines fill. Inputs may cross the 64 KiB reads of the filter.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -73,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (choice & 4) options.insert(options.begin(), kWidths[(choice >> 3) % std::size(kWidths)]);
   }
 
-  const Outcome whole = run(options, text, {}, {"--jobs=1"});
+  // The routes' tables of words met before are small, so that their sets fill, their
+  // words push each other out and lose their credits within an input of a few lines.
+  const Outcome whole = run(options, text, {}, {"--jobs=1", "--word-cache-ways=16"});
   if (whole.status != 0 && whole.status != 1) std::abort();
 
   // Read sizes taken from the text itself, so that a crash replays exactly.
@@ -81,7 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < 8; ++i) {
     chunks.push_back(1 + (i < size ? data[i] % 13 : i));
   }
-  const Outcome pieces = run(options, text, chunks);
+  // In pieces, on the automatic number of jobs in blocks of a few lines, with a table of
+  // a few ways.
+  const std::string piece_blocks =
+      "--block-size=" + std::to_string(1 + (size > 7 ? data[7] % 200 : 0));
+  const Outcome pieces = run(options, text, chunks, {piece_blocks.c_str(), "--word-cache-ways=4"});
   if (pieces.out != whole.out || pieces.err != whole.err || pieces.status != whole.status) {
     std::abort();
   }
@@ -91,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // On several jobs, with blocks of a line or a few, every line crosses a boundary.
   const std::string block_size =
       "--block-size=" + std::to_string(1 + (size > 8 ? data[8] % 40 : 0));
-  const Outcome blocks = run(options, text, chunks, {"--jobs=3", block_size.c_str()});
+  const Outcome blocks =
+      run(options, text, chunks, {"--jobs=3", block_size.c_str(), "--word-cache-ways=64"});
   if (blocks.out != whole.out || blocks.err != whole.err || blocks.status != whole.status) {
     std::abort();
   }

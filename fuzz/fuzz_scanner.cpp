@@ -6,6 +6,11 @@
 // at line feeds, which both scanners read in turn into writers of their own, so that the
 // ZW state and the writer's column carry from line to line as in a run. Their output, the
 // unit trace and the ZW state must agree after every line; any difference aborts.
+//
+// A second byte of flags picks UTF-8 text, Hangul syllables, the line width and the size
+// of the table of words met before. The documented procedure knows no UTF-8: with it on,
+// the scanner is held against itself with its fast paths off (every unit through the
+// writer's trace, every word read afresh), output and ZW state alike.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   settings.zw_off_mark = mark();
   settings.zw_on_mark = mark();
+  const unsigned more = take();
+  settings.utf8 = more & 1;
+  settings.hangul = (more >> 1) & 1;
+  if (settings.hangul != 0) settings.utf8 = 1;
+  static constexpr std::uint32_t kWidths[] = {72, 0, 10, 11, 40};
+  settings.line_width = kWidths[(more >> 2) % 5];
+  settings.word_cache_ways = (more >> 5) & 1 ? 4 : 64;
 
   std::string text(bytes);
   std::size_t run = 0;
@@ -77,15 +89,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fast.debug = debug;
   slow.settings = settings;
   slow.debug = debug;
+  const bool against_itself = settings.utf8 != 0;
+  if (against_itself) {
+    slow.debug.debug2 = 1;
+    slow.settings.word_cache = 0;
+  }
   std::string_view rest = text;
   for (;;) {
     const std::size_t feed = rest.find('\n');
     const std::string line(rest.substr(0, feed));
     fast.scanner.scan_line(line.c_str(), line.size(), true);
-    zwvx::reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings,
-                               slow.writer);
+    if (against_itself) {
+      slow.scanner.scan_line(line.c_str(), line.size(), true);
+    } else {
+      zwvx::reference::scan_line(line.c_str(), static_cast<int>(line.size()), true,
+                                 slow.settings, slow.writer);
+    }
     if (fast.take_output() != slow.take_output()) std::abort();
-    if (fast.take_trace() != slow.take_trace()) std::abort();
+    const std::string fast_trace = fast.take_trace();
+    const std::string slow_trace = slow.take_trace();
+    if (!against_itself && fast_trace != slow_trace) std::abort();
     if (fast.settings.zw_active != slow.settings.zw_active) std::abort();
     if (feed == std::string_view::npos) break;
     rest.remove_prefix(feed + 1);

@@ -8,13 +8,15 @@
 //
 // Bytes give bytes; a str, which needs --utf8 or --hangul among the options, gives a str.
 // A text that ends the run with an error, and options the program refuses, raise
-// zwvx.Error, whose message is the program's and which carries the output written before
-// the error and the exit status. The translations run without the interpreter's lock.
+// zwvx.Error, whose message is the program's (as bytes in its `message`, and decoded with
+// "surrogateescape" as its str) and which carries the output written before the error and
+// the exit status. The translations run without the interpreter's lock.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,8 +31,21 @@ namespace {
 // The Python class of the errors, made when the module is imported.
 PyObject* error_type = nullptr;
 
+// Text that the program wrote, as a str: its bytes decoded as UTF-8, each byte that is no
+// part of a well-formed character as a lone surrogate ("surrogateescape"), so that
+// text.encode("utf-8", "surrogateescape") gives the bytes back, whatever they are.
+py::str decoded(const std::string& text) {
+  PyObject* const str =
+      PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+  if (str == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(str);
+}
+
+// A message may hold any bytes (an option's parameter, a line it quotes): str(error) is it
+// decoded as by decoded(), and error.message the bytes as the program wrote them.
 [[noreturn]] void raise_error(const std::string& message, int status, py::object output) {
-  py::object error = py::reinterpret_borrow<py::object>(error_type)(message);
+  py::object error = py::reinterpret_borrow<py::object>(error_type)(decoded(message));
+  error.attr("message") = py::bytes(message);
   error.attr("status") = status;
   error.attr("output") = std::move(output);
   PyErr_SetObject(error_type, error.ptr());
@@ -78,6 +93,28 @@ class BytesOutput final : public zwvx::Output {
   PyObject* bytes_;
   std::size_t size_ = 0;
 };
+
+// The options of the command line, each a str or bytes: an argument of the program is
+// bytes, so a str is encoded as UTF-8 with its lone surrogates as the bytes they stand for
+// ("surrogateescape", as os.fsencode does).
+std::vector<std::string> options_of(const py::iterable& given) {
+  if (py::isinstance<py::str>(given) || py::isinstance<py::bytes>(given)) {
+    throw py::type_error("zwvx: the options must be a list of str or bytes");
+  }
+  std::vector<std::string> options;
+  for (const py::handle option : given) {
+    if (py::isinstance<py::bytes>(option)) {
+      options.push_back(py::reinterpret_borrow<py::bytes>(option).cast<std::string>());
+    } else if (py::isinstance<py::str>(option)) {
+      PyObject* const bytes = PyUnicode_AsEncodedString(option.ptr(), "utf-8", "surrogateescape");
+      if (bytes == nullptr) throw py::error_already_set();
+      options.push_back(py::reinterpret_steal<py::bytes>(bytes).cast<std::string>());
+    } else {
+      throw py::type_error("zwvx: an option must be str or bytes");
+    }
+  }
+  return options;
+}
 
 bool reads_utf8(const std::vector<std::string>& options) {
   for (const std::string& option : options) {
@@ -210,7 +247,7 @@ class PyConverter {
     return {bytes, static_cast<std::size_t>(size)};
   }
   static py::object as_object(const std::string& output, bool text) {
-    if (text) return py::str(output);
+    if (text) return decoded(output);
     return py::bytes(output);
   }
   // The output of a run, or the error it ended with; its messages kept for `messages`.
@@ -237,7 +274,10 @@ PYBIND11_MODULE(zwvx, module) {
 
   py::class_<PyConverter>(module, "Converter",
                           "Translates texts with the options of the command line.")
-      .def(py::init<std::vector<std::string>>(), py::arg("options") = std::vector<std::string>{})
+      .def(py::init([](const py::iterable& options) {
+             return std::make_unique<PyConverter>(options_of(options));
+           }),
+           py::arg("options") = py::tuple())
       .def("translate", &PyConverter::translate, py::arg("data"),
            "A whole text (bytes, or str with --utf8), as the program's standard input.")
       .def("translate_many", &PyConverter::translate_many, py::arg("texts"),
@@ -253,9 +293,9 @@ PYBIND11_MODULE(zwvx, module) {
 
   module.def(
       "translate",
-      [](const py::object& data, std::vector<std::string> options) {
-        return PyConverter(std::move(options)).translate(data);
+      [](const py::object& data, const py::iterable& options) {
+        return PyConverter(options_of(options)).translate(data);
       },
-      py::arg("data"), py::arg("options") = std::vector<std::string>{},
+      py::arg("data"), py::arg("options") = py::tuple(),
       "Translates a whole text with the options of the command line.");
 }

@@ -275,14 +275,18 @@ void OutputWriter::write_output(bool recognized, const char* unit, std::size_t l
 }
 
 std::size_t narrowest_width() {
-  std::size_t vx = 0;
-  for (const WrittenFirstHalf& first : kWrittenFirstHalves) {
-    for (const WrittenFinal& final : kWrittenFinals) {
-      if ((first.held_finals >> final.jamo & 1) == 0) continue;  // no syllable of the table
-      vx = std::max<std::size_t>(vx, std::size_t{first.piece.length} + final.piece.length);
+  // A pass over every pair of the two tables: lazily computed once, not at every --width.
+  static const std::size_t narrowest = [] {
+    std::size_t vx = 0;
+    for (const WrittenFirstHalf& first : kWrittenFirstHalves) {
+      for (const WrittenFinal& final : kWrittenFinals) {
+        if ((first.held_finals >> final.jamo & 1) == 0) continue;  // no syllable of the table
+        vx = std::max<std::size_t>(vx, std::size_t{first.piece.length} + final.piece.length);
+      }
     }
-  }
-  return 2 + std::max({longest_spelling(), vx, kLongestLoneJamoText});
+    return 2 + std::max({longest_spelling(), vx, kLongestLoneJamoText});
+  }();
+  return narrowest;
 }
 
 }  // namespace zwvx

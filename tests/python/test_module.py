@@ -6,6 +6,7 @@ Run by CTest with the built module on PYTHONPATH: python3 -m pytest tests/python
 import io
 import os
 import re
+import subprocess
 import threading
 
 import pytest
@@ -150,3 +151,72 @@ def test_threads_translate_at_once():
     for thread in threads:
         thread.join()
     assert results == [expected] * 4
+
+
+# A message that holds bytes that are not UTF-8: an option line's parameter it quotes.
+NOT_UTF8_LINE = b"//zwon \xff" + b"p" * 25 + b"\n"
+NOT_UTF8_MESSAGE = b', parameter too long: "//opt zwon \xff' + b"p" * 18
+
+
+def test_messages_that_are_not_utf8_reach_the_caller_on_every_path():
+    def check(error, output, line=2):
+        assert error.message.startswith(b"line #%05d" % line + NOT_UTF8_MESSAGE)
+        assert str(error).encode("utf-8", "surrogateescape") == error.message
+        assert error.status == 1
+        assert error.output == output
+
+    text = b"hangug\n" + NOT_UTF8_LINE
+    with pytest.raises(zwvx.Error) as ended:
+        zwvx.translate(NOT_UTF8_LINE)
+    check(ended.value, b"", line=1)
+    with pytest.raises(zwvx.Error) as ended:
+        zwvx.Converter().translate(text)
+    check(ended.value, b"[han-guk]\n")
+    converter = zwvx.Converter()
+    streamed = converter.feed(text[:5]) + converter.feed(text[5:])
+    with pytest.raises(zwvx.Error) as ended:
+        converter.finish()
+    check(ended.value, b"[han-guk]\n"[len(streamed):])
+    assert converter.messages == ended.value.message
+    # An option of the command line that is not UTF-8, as bytes or as a str that holds its
+    # bytes as surrogates.
+    for option in (b"-x\x81", "-x\udc81"):
+        with pytest.raises(zwvx.Error) as refused:
+            zwvx.Converter([option])
+        assert refused.value.message == b'unknown or illegal option "x\x81"\n'
+        assert refused.value.output is None
+    with pytest.raises(TypeError):
+        zwvx.Converter("-capoff")
+
+
+# Texts made of pieces that cross lines: option lines, open marks, odd bytes, capitals.
+PIECES = [b"hangug", b"mal", b" ", b" ", b"\n", b"\n", b"KBS", b"AI", b"W", b"Wa", b"Kw",
+          b"Yeo", b"\n//seox\n", b"\n//delima\n", b"\n//delim e\n", b"\n//capoff\n",
+          b"\n//capon\n", b"\n//zwoff \xff\n", b"\n//zwon \xc2\xbb\n", b"\xc2\xbb", b"\xff",
+          b"[", b"]", b"*k", b"<ks:b0a1>", b"\x00", b"\r", b"\x81\x41", b"@", b"-",
+          b"\n//outzw\n", b"\n//inzw\n", b"\n//notra\n", b"\n//trans\n", b"\n//optthru\n",
+          b"\n//zwon \xff" + b"p" * 25 + b"\n", "한국".encode()]
+OPTIONS = [[], ["-capoff"], ["-seox"], ["-delim=a"], ["-nath=k"], ["-outzw"], ["--utf8"],
+           ["--hangul"], ["--width=20"], ["-debug1"], ["-debug2"], ["-debug3"], ["-debug5"],
+           ["-silent"], ["-an", "-q"], ["--jobs=3", "--block-size=16"]]
+
+
+def test_random_texts_give_the_programs_bytes():
+    binary = os.environ.get("ZWVX_BINARY")
+    if not binary:
+        pytest.skip("ZWVX_BINARY names the built program")
+    random = __import__("random").Random(2026)
+    for _ in range(400):
+        text = b"".join(random.choice(PIECES) for _ in range(random.randrange(1, 40)))
+        options = random.choice(OPTIONS)
+        ran = subprocess.run([binary, *options], input=text, capture_output=True, check=False)
+        converter = zwvx.Converter(options)
+        try:
+            output = converter.translate(text)
+            status, errors = 0, converter.messages
+        except zwvx.Error as error:
+            output, status, errors = error.output, error.status, error.message
+            if output is None:
+                output = b""
+            assert converter.messages == error.message
+        assert (output, errors, status) == (ran.stdout, ran.stderr, ran.returncode), (options, text)
