@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (against_itself) {
       slow.scanner.scan_line(line.c_str(), line.size(), true);
     } else {
-      zwvx::reference::scan_line(line.c_str(), static_cast<int>(line.size()), true,
-                                 slow.settings, slow.writer);
+      zwvx::reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings,
+                                 slow.writer);
     }
     if (fast.take_output() != slow.take_output()) std::abort();
     const std::string fast_trace = fast.take_trace();

@@ -138,8 +138,10 @@ class WordCache {
   static_assert(kSecondSetShift + std::bit_width(kMostWays / 2) <=
                 64 - std::bit_width(kMostWays / 2));
   // Lookups are counted in rounds; a round in which fewer than one in kLeastHits hit makes
-  // the scanner pass over the next kRestBytes bytes of text or more without looking up.
+  // the scanner pass over the next kRestBytes bytes of text or more without looking up. A
+  // round is kRound lookups, or four a way in a smaller table, which fewer words fill.
   static constexpr std::uint32_t kRound = 1024;
+  static_assert(4 * kDefaultWays >= kRound);
   static constexpr std::uint32_t kLeastHits = 3;
   static constexpr std::uint64_t kRestBytes = 512 * 1024;
   // Each round in a row that does not pay doubles the rest, up to this many bytes.
@@ -274,7 +276,7 @@ class WordCache {
   void end_use(const Use& use) {
     lookups_ += use.lookups_;
     hits_ += use.hits_;
-    if (lookups_ < kRound) return;
+    if (lookups_ < round_) return;
     if (hits_ * std::uint64_t{kLeastHits} < lookups_) {
       resting_ = rest_;
       rest_ = std::min(2 * rest_, kLongestRest);
@@ -335,6 +337,7 @@ class WordCache {
     slots_ = reinterpret_cast<WordEntry*>((address + kCacheLine - 1) & ~(kCacheLine - 1));
     sets_ = ways / 2;
     first_shift_ = 64 - std::countr_zero(sets_);
+    round_ = static_cast<std::uint32_t>(std::min<std::size_t>(kRound, 4 * ways));
     generation_ = 1;
   }
 
@@ -342,6 +345,7 @@ class WordCache {
   WordEntry* slots_ = nullptr;
   std::size_t sets_ = 0;
   int first_shift_ = 64;
+  std::uint32_t round_ = kRound;
   ScanSettings filled_under_{};  // the settings of every entry (the invariant above)
   std::uint32_t generation_ = 1;
   std::uint32_t lookups_ = 0;

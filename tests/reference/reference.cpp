@@ -160,6 +160,7 @@ void scan_line(const char* line, int length, bool translate, Settings& settings,
     writer.output_unit("\n", 1, false, false, false);
     return;
   }
+  writer.begin_line(false);  // the line's width; every unit through output_unit
   Reader reader(settings);
   const char* p = line;
   int r = length;
