@@ -3,14 +3,14 @@
 // The input is "options\x01text": up to four options separated by line feeds, then the
 // text; without \x01 it is all text. The tenth byte chooses among the long options of the
 // text (--utf8, --hangul, --width). Every run starts afresh. A fatal error or the usage text
-// is an ordinary outcome; what must hold is an exit status of 0 or 1, and the same output
-// whether the text is read whole or in small pieces. The routes that must agree are
-// compared too: the unit trace (-debug2) turns the writer's direct ways off, and the
-// syllable trace (-debug5) the forward reading of words; with either, standard output and
-// the status are those of the plain run. A run on several jobs with small blocks gives the
-// serial run's output, messages and status, and so does a run that reads every word afresh
-// (--no-word-cache). The other routes keep tables of words met before of a few ways, which
-// a few lines fill. Inputs may cross the 64 KiB reads of the filter.
+// is an ordinary outcome; what must hold is an exit status of 0 or 1. The serial run, with a
+// table of words met before of a few ways, which a few lines fill, must give what a run
+// that reads every word afresh (--no-word-cache) gives; and so must one other route, which
+// the eleventh byte chooses: the text read in small pieces on two jobs in small blocks, a
+// run on three jobs in blocks of a line or a few (output, messages and status), the unit
+// trace (-debug2), which turns the writer's direct ways off, or the syllable trace
+// (-debug5), which turns the forward reading of words off (output and status). Inputs may
+// cross the 64 KiB reads of the filter.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -79,42 +79,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome whole = run(options, text, {}, {"--jobs=1", "--word-cache-ways=16"});
   if (whole.status != 0 && whole.status != 1) std::abort();
 
+  // Every word read afresh, none written from the words met before: the rules' own way,
+  // against which every input is held.
+  const Outcome uncached = run(options, text, {}, {"--jobs=1", "--no-word-cache"});
+  if (uncached.out != whole.out || uncached.err != whole.err || uncached.status != whole.status) {
+    std::abort();
+  }
+
   // Read sizes taken from the text itself, so that a crash replays exactly.
   std::vector<std::size_t> chunks;
   for (std::size_t i = 0; i < 8; ++i) {
     chunks.push_back(1 + (i < size ? data[i] % 13 : i));
   }
-  // In pieces, on the automatic number of jobs in blocks of a few lines, with a table of
-  // a few ways.
-  const std::string piece_blocks =
-      "--block-size=" + std::to_string(1 + (size > 7 ? data[7] % 200 : 0));
-  const Outcome pieces = run(options, text, chunks, {piece_blocks.c_str(), "--word-cache-ways=4"});
-  if (pieces.out != whole.out || pieces.err != whole.err || pieces.status != whole.status) {
-    std::abort();
-  }
-
-  // The traced routes. The syllable trace grows with every reading of a long line: it is
-  // compared on shorter texts only.
-  // On several jobs, with blocks of a line or a few, every line crosses a boundary.
-  const std::string block_size =
-      "--block-size=" + std::to_string(1 + (size > 8 ? data[8] % 40 : 0));
-  const Outcome blocks =
-      run(options, text, chunks, {"--jobs=3", block_size.c_str(), "--word-cache-ways=64"});
-  if (blocks.out != whole.out || blocks.err != whole.err || blocks.status != whole.status) {
-    std::abort();
-  }
-
-  // Every word read afresh, none written from the words met before.
-  const Outcome uncached = run(options, text, chunks, {"--jobs=1", "--no-word-cache"});
-  if (uncached.out != whole.out || uncached.err != whole.err || uncached.status != whole.status) {
-    std::abort();
-  }
-
-  const Outcome units = run(options, text, {}, {"-debug2"});
-  if (units.out != whole.out || units.status != whole.status) std::abort();
-  if (text.size() <= 16 * 1024) {
-    const Outcome syllables = run(options, text, chunks, {"-debug5"});
-    if (syllables.out != whole.out || syllables.status != whole.status) std::abort();
+  // One of the other routes, chosen by a byte of the input: each run costs about as much
+  // as the others together on a short input (a run's threads, above all), so an input
+  // takes three runs, not six.
+  switch (size > 10 ? data[10] % 4 : 0) {
+    case 0: {
+      // In pieces, on two jobs in blocks of a few lines, with a table of a few ways.
+      const std::string piece_blocks =
+          "--block-size=" + std::to_string(1 + (size > 7 ? data[7] % 200 : 0));
+      const Outcome pieces =
+          run(options, text, chunks, {"--jobs=2", piece_blocks.c_str(), "--word-cache-ways=4"});
+      if (pieces.out != whole.out || pieces.err != whole.err || pieces.status != whole.status) {
+        std::abort();
+      }
+      break;
+    }
+    case 1: {
+      // On several jobs, with blocks of a line or a few, every line crosses a boundary.
+      const std::string block_size =
+          "--block-size=" + std::to_string(1 + (size > 8 ? data[8] % 40 : 0));
+      const Outcome blocks =
+          run(options, text, chunks, {"--jobs=3", block_size.c_str(), "--word-cache-ways=64"});
+      if (blocks.out != whole.out || blocks.err != whole.err || blocks.status != whole.status) {
+        std::abort();
+      }
+      break;
+    }
+    case 2: {
+      const Outcome units = run(options, text, {}, {"-debug2"});
+      if (units.out != whole.out || units.status != whole.status) std::abort();
+      break;
+    }
+    default:
+      // The syllable trace grows with every reading of a long line: it is compared on
+      // shorter texts only.
+      if (text.size() <= 16 * 1024) {
+        const Outcome syllables = run(options, text, chunks, {"-debug5"});
+        if (syllables.out != whole.out || syllables.status != whole.status) std::abort();
+      }
+      break;
   }
   return 0;
 }

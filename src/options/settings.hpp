@@ -35,15 +35,24 @@ struct Settings {
   // Number of the input line being processed, counted from 1; one more than the number of
   // lines read once the input has ended. 64 bits, so that no count of lines can wrap it.
   std::int64_t line_number = 0;
-  std::uint8_t translate = 1;  // text lines are translated (else copied)
-  std::uint8_t zw_active = 1;  // inside ZW text; carries over from line to line
-  std::int16_t pass_mode = kPassSelective;
+  // What reading and writing a line depend on, side by side and without padding: the
+  // scanner compares these bytes at every line (same_options in reader/fast_paths.hpp).
+  std::uint32_t line_width = 72;          // --width: the columns of an output line; 0 no breaks
+  std::uint32_t word_cache_ways = 16384;  // --word-cache-ways: the table's size
   char delimiter = '-';
   char nath_prefix = '*';
   std::uint8_t case_split = 0;  // the driver sets it at start-up, before any option
+  std::uint8_t archaic_letters = 0;
+  std::uint8_t output_enabled = 1;
+  std::uint8_t utf8 = 0;        // --utf8: the input is UTF-8
+  std::uint8_t hangul = 0;      // --hangul: Hangul syllables in ZW text are translated too
+  std::uint8_t word_cache = 1;  // --no-word-cache: 0, every word read afresh
   Mark zw_on_mark = make_mark("]");
   Mark zw_off_mark = make_mark("[");
-  std::uint8_t archaic_letters = 0;
+  // The routing of lines and the ZW state, which the scanner reads as it goes.
+  std::uint8_t translate = 1;  // text lines are translated (else copied)
+  std::uint8_t zw_active = 1;  // inside ZW text; carries over from line to line
+  std::int16_t pass_mode = kPassSelective;
   std::uint8_t case_split_given = 0;
   std::uint8_t archaic_given = 0;
   std::uint8_t norm_flag = 0;   // recorded only
@@ -63,13 +72,6 @@ struct Settings {
   std::uint8_t jnew_flag = 0;  // recorded only
   std::uint8_t dump_flag = 0;  // recorded only
   std::uint8_t quiet = 0;      // no auto-set warnings from the consistency check
-  std::uint8_t output_enabled = 1;
-  // This program's own long options, on the command line only.
-  std::uint8_t utf8 = 0;          // --utf8: the input is UTF-8
-  std::uint8_t hangul = 0;        // --hangul: Hangul syllables in ZW text are translated too
-  std::uint32_t line_width = 72;  // --width: the columns of an output line; 0 no breaks
-  std::uint8_t word_cache = 1;    // --no-word-cache: 0, every word read afresh
-  std::uint32_t word_cache_ways = 16384;  // --word-cache-ways: the table's size
 };
 
 // Set only by "debug" with a level on the command line; nothing clears them.

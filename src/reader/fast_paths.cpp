@@ -1,5 +1,8 @@
 #include "reader/fast_paths.hpp"
 
+#include <cstddef>
+#include <type_traits>
+
 #include "common/field_count.hpp"
 #include "common/text.hpp"
 #include "writer/output_writer.hpp"
@@ -12,26 +15,51 @@ namespace zwvx {
 static_assert(field_count<Settings>() == 33, "a new field of Settings: see scan_settings_of");
 static_assert(field_count<DebugFlags>() == 5, "a new field of DebugFlags: see scan_settings_of");
 
+// same_options compares the bytes from kScanFieldsStart to kScanFieldsEnd: every field
+// read below lies there, and nothing else, not even padding.
+static_assert(std::is_standard_layout_v<Settings>);
+template <typename Field>
+constexpr bool in_scan_fields(std::size_t offset) {
+  return offset >= kScanFieldsStart && offset + sizeof(Field) <= kScanFieldsEnd;
+}
+static_assert(in_scan_fields<char>(offsetof(Settings, delimiter)) &&
+                  in_scan_fields<char>(offsetof(Settings, nath_prefix)) &&
+                  in_scan_fields<std::uint8_t>(offsetof(Settings, case_split)) &&
+                  in_scan_fields<std::uint8_t>(offsetof(Settings, archaic_letters)) &&
+                  in_scan_fields<std::uint8_t>(offsetof(Settings, output_enabled)) &&
+                  in_scan_fields<std::uint8_t>(offsetof(Settings, utf8)) &&
+                  in_scan_fields<std::uint8_t>(offsetof(Settings, hangul)) &&
+                  in_scan_fields<std::uint8_t>(offsetof(Settings, word_cache)) &&
+                  in_scan_fields<std::uint32_t>(offsetof(Settings, line_width)) &&
+                  in_scan_fields<std::uint32_t>(offsetof(Settings, word_cache_ways)) &&
+                  in_scan_fields<Mark>(offsetof(Settings, zw_on_mark)) &&
+                  in_scan_fields<Mark>(offsetof(Settings, zw_off_mark)),
+              "a field that reading depends on lies outside the bytes same_options compares");
+static_assert(kScanFieldsEnd - kScanFieldsStart == 2 * sizeof(std::uint32_t) + 8 + 2 * sizeof(Mark),
+              "the fields same_options compares are side by side, without padding");
+
 ScanSettings scan_settings_of(const Settings& settings, const DebugFlags& debug,
                               std::size_t output_capacity) {
   ScanSettings scan;
-  scan.case_split = settings.case_split != 0;
-  scan.archaic_letters = settings.archaic_letters != 0;
-  scan.delimiter = settings.delimiter;
-  scan.nath_prefix = settings.nath_prefix;
+  scan.line_width = settings.line_width;
+  scan.word_cache_ways = settings.word_cache_ways;
+  scan.output_capacity = static_cast<std::uint32_t>(output_capacity);
   scan.zw_on_mark = settings.zw_on_mark;
   scan.zw_off_mark = settings.zw_off_mark;
+  scan.zw_on_length = static_cast<std::uint8_t>(mark_length(settings.zw_on_mark));
+  scan.zw_off_length = static_cast<std::uint8_t>(mark_length(settings.zw_off_mark));
+  scan.delimiter = settings.delimiter;
+  scan.nath_prefix = settings.nath_prefix;
+  scan.case_split = settings.case_split != 0;
+  scan.archaic_letters = settings.archaic_letters != 0;
   scan.utf8 = settings.utf8 != 0;
   scan.hangul = settings.hangul != 0;
-  scan.line_width = settings.line_width;
   scan.output_enabled = settings.output_enabled != 0;
   scan.word_cache = settings.word_cache != 0;
-  scan.word_cache_ways = settings.word_cache_ways;
   // debug1 counts lines at the end of input, debug3 traces the options' string
   // parameters, debug4 is recorded only: none of them touches a line's units.
   scan.traces_units = debug.debug2 != 0;
   scan.traces_syllables = debug.debug5 != 0;
-  scan.output_capacity = output_capacity;
   return scan;
 }
 
@@ -93,8 +121,8 @@ void classify_bytes(const ScanSettings& s, FastPaths& paths) {
 FastPaths choose_fast_paths(const ScanSettings& s) {
   FastPaths paths;
   classify_bytes(s, paths);
-  paths.off_length = mark_length(s.zw_off_mark);
-  paths.on_length = mark_length(s.zw_on_mark);
+  paths.off_length = s.zw_off_length;
+  paths.on_length = s.zw_on_length;
 
   // The trace of the units (debug2) shows every unit as output_unit hands it on, and with
   // output off (silent) nothing is written: either way every unit goes through

@@ -16,6 +16,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "options/settings.hpp"
 
@@ -25,27 +27,47 @@ namespace zwvx {
 // routing of whole lines (translate, pass_mode), the run's position (line_number), the ZW
 // state that the scanner reads as it goes (zw_active), or options that act only in the
 // consistency check and the echo of the command line.
+//
+// The value is compared at every line, so it is laid out without padding and compared as
+// its bytes: 64 of them, a few vector compares.
 struct ScanSettings {
-  bool case_split = false;
-  bool archaic_letters = false;
-  char delimiter = '\0';
-  char nath_prefix = '\0';
-  Mark zw_on_mark{};
-  Mark zw_off_mark{};
-  bool utf8 = false;
-  bool hangul = false;
   std::uint32_t line_width = 0;
-  bool output_enabled = false;
-  bool word_cache = false;  // not --no-word-cache
   std::uint32_t word_cache_ways = 0;
-  bool traces_units = false;      // debug2: every unit goes through output_unit's trace
-  bool traces_syllables = false;  // debug5: every reading is traced
   // The bytes the output buffer holds, fixed for a translator: the word loop writes many
   // syllables at a cursor before the buffer is flushed.
-  std::size_t output_capacity = 0;
+  std::uint32_t output_capacity = 0;
+  Mark zw_on_mark{};
+  Mark zw_off_mark{};
+  std::uint8_t zw_on_length = 0;
+  std::uint8_t zw_off_length = 0;
+  char delimiter = '\0';
+  char nath_prefix = '\0';
+  bool case_split = false;
+  bool archaic_letters = false;
+  bool utf8 = false;
+  bool hangul = false;
+  bool output_enabled = false;
+  bool word_cache = false;        // not --no-word-cache
+  bool traces_units = false;      // debug2: every unit goes through output_unit's trace
+  bool traces_syllables = false;  // debug5: every reading is traced
 
-  friend bool operator==(const ScanSettings&, const ScanSettings&) = default;
+  friend bool operator==(const ScanSettings& a, const ScanSettings& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  }
 };
+static_assert(std::has_unique_object_representations_v<ScanSettings>,
+              "no padding: equal values are equal bytes");
+
+// Whether two settings hold the same options that reading depends on: the same bytes from
+// line_width to zw_off_mark, where Settings keeps every field scan_settings_of reads. A
+// cheap test at every line before the value is made.
+inline constexpr std::size_t kScanFieldsStart = offsetof(Settings, line_width);
+inline constexpr std::size_t kScanFieldsEnd = offsetof(Settings, zw_off_mark) + sizeof(Mark);
+inline bool same_options(const Settings& a, const Settings& b) {
+  return std::memcmp(reinterpret_cast<const char*>(&a) + kScanFieldsStart,
+                     reinterpret_cast<const char*>(&b) + kScanFieldsStart,
+                     kScanFieldsEnd - kScanFieldsStart) == 0;
+}
 
 // Every field of Settings and DebugFlags is either copied here or named in the comment
 // above as one that reading and writing do not depend on.

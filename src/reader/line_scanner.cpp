@@ -72,7 +72,9 @@ LineScanner::LineScanner(Settings& settings, const DebugFlags& debug, SyllableRe
       check_path_(make_zeroed_array<std::int16_t>(kLinePositions)),
       copy_(make_zeroed_array<char>(kLinePositions + kCopyRoom)) {}
 
-void LineScanner::take_settings() {
+void LineScanner::choose_paths() {
+  seen_settings_ = settings_;
+  seen_debug_ = debug_;
   const ScanSettings now = scan_settings_of(settings_, debug_, writer_.output_capacity());
   if (paths_chosen_ && now == scan_settings_) return;
   scan_settings_ = now;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
@@ -48,8 +49,16 @@ class LineScanner {
 
  private:
   // The fast paths of the line, for the settings it is scanned under (fast_paths.hpp):
-  // chosen again only where they changed.
-  void take_settings();
+  // chosen again only where they changed. Fast path: options whose bytes are as they were
+  // when the paths were last chosen hold the same ScanSettings; any byte changed (padding
+  // too) only costs the value's making.
+  void take_settings() {
+    if (!paths_chosen_ || !same_options(settings_, seen_settings_) ||
+        std::memcmp(&debug_, &seen_debug_, sizeof debug_) != 0) [[unlikely]] {
+      choose_paths();
+    }
+  }
+  [[gnu::noinline]] void choose_paths();
   const ByteKinds& byte_kinds() const {
     return settings_.zw_active ? paths_.inside_kinds : paths_.outside_kinds;
   }
@@ -131,6 +140,9 @@ class LineScanner {
   ScanSettings scan_settings_{};
   FastPaths paths_{};
   bool paths_chosen_ = false;
+  // The settings and debug flags as they were when scan_settings_ was made.
+  Settings seen_settings_{};
+  DebugFlags seen_debug_{};
   static_assert(OutputBuffer::kDefaultCapacity >= kWordSyllables * OutputWriter::kMostSyllableBytes,
                 "the program's output buffer holds the syllables written at a cursor at once");
   static_assert(
