@@ -81,8 +81,8 @@ void put_cached(WordCache::Use& use, const WordKey& key, const char* p,
 std::size_t cut(const char* p, const char* end, bool cached) {
   Sink sink;
   WordCache cache;
-  WordCache::Use use = cache.begin_use(
-      zwvx::scan_settings_of(zwvx::Settings{}, zwvx::DebugFlags{}, OutputBuffer::kDefaultCapacity));
+  WordCache::Use use = cache.begin_use(zwvx::scan_settings_of(
+      zwvx::Settings{}, zwvx::DebugFlags{}, zwvx::OutputBuffer::kDefaultCapacity));
   OutputWriter::Cursor cursor{sink.begin(), 0, OutputWriter::kOpen, SIZE_MAX / 2};
   while (p < end) {
     const auto c = static_cast<unsigned char>(*p);
@@ -123,8 +123,8 @@ std::uint64_t letters_of(const char* p) {
 std::size_t masks(const char* text, const char* end) {
   Sink sink;
   WordCache cache;
-  WordCache::Use use = cache.begin_use(
-      zwvx::scan_settings_of(zwvx::Settings{}, zwvx::DebugFlags{}, OutputBuffer::kDefaultCapacity));
+  WordCache::Use use = cache.begin_use(zwvx::scan_settings_of(
+      zwvx::Settings{}, zwvx::DebugFlags{}, zwvx::OutputBuffer::kDefaultCapacity));
   OutputWriter::Cursor cursor{sink.begin(), 0, OutputWriter::kOpen, SIZE_MAX / 2};
   const char* p = text;      // past the last word
   std::uint64_t before = 0;  // the letters of the block before, for its last byte
