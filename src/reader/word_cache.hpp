@@ -135,8 +135,8 @@ class WordCache {
   // Where the bits of a word's second set begin in its hash, apart from its first set's
   // (the highest bits, at most 16 of them).
   static constexpr int kSecondSetShift = 20;
-  static_assert(kSecondSetShift + std::bit_width(kMostWays / 2) <=
-                64 - std::bit_width(kMostWays / 2));
+  static constexpr int kFirstSetShift = 64 - std::bit_width(kMostWays / 2) + 1;
+  static_assert(kSecondSetShift + std::bit_width(kMostWays / 2) - 1 <= kFirstSetShift);
   // Lookups are counted in rounds; a round in which fewer than one in kLeastHits hit makes
   // the scanner pass over the next kRestBytes bytes of text or more without looking up. A
   // round is kRound lookups, or four a way in a smaller table, which fewer words fill.
@@ -230,7 +230,11 @@ class WordCache {
     static std::uint64_t hash_of(const WordKey& key) {
       return (key.low ^ key.high * 0xC2B2AE3D27D4EB4Fu) * 0x9E3779B97F4A7C15u;
     }
-    WordEntry* first_set(std::uint64_t hash) const { return slots_ + 2 * (hash >> first_shift_); }
+    // The first set's number from the highest bits, the second's from bits kSecondSetShift
+    // on: as many as the table has sets.
+    WordEntry* first_set(std::uint64_t hash) const {
+      return slots_ + 2 * (hash >> kFirstSetShift & set_mask_);
+    }
     WordEntry* second_set(std::uint64_t hash) const {
       return slots_ + 2 * (hash >> kSecondSetShift & set_mask_);
     }
@@ -250,8 +254,7 @@ class WordCache {
     }
 
     WordEntry* slots_ = nullptr;
-    int first_shift_ = 64;  // 64 less the bits of a set's number
-    std::uint64_t set_mask_ = 0;
+    std::uint64_t set_mask_ = 0;  // the sets less one
     std::uint32_t generation_ = 0;
     std::uint32_t lookups_ = 0;
     std::uint32_t hits_ = 0;
@@ -268,7 +271,6 @@ class WordCache {
     }
     Use use;
     use.slots_ = slots_;
-    use.first_shift_ = first_shift_;
     use.set_mask_ = sets_ - 1;
     use.generation_ = generation_;
     return use;
@@ -336,7 +338,6 @@ class WordCache {
     const auto address = reinterpret_cast<std::uintptr_t>(memory_.get());
     slots_ = reinterpret_cast<WordEntry*>((address + kCacheLine - 1) & ~(kCacheLine - 1));
     sets_ = ways / 2;
-    first_shift_ = 64 - std::countr_zero(sets_);
     round_ = static_cast<std::uint32_t>(std::min<std::size_t>(kRound, 4 * ways));
     generation_ = 1;
   }
@@ -344,7 +345,6 @@ class WordCache {
   ZeroedArray<WordEntry> memory_;
   WordEntry* slots_ = nullptr;
   std::size_t sets_ = 0;
-  int first_shift_ = 64;
   std::uint32_t round_ = kRound;
   ScanSettings filled_under_{};  // the settings of every entry (the invariant above)
   std::uint32_t generation_ = 1;
