@@ -9,8 +9,9 @@
 // the eleventh byte chooses: the text read in small pieces on two jobs in small blocks, a
 // run on three jobs in blocks of a line or a few (output, messages and status), the unit
 // trace (-debug2), which turns the writer's direct ways off, or the syllable trace
-// (-debug5), which turns the forward reading of words off (output and status). Inputs may
-// cross the 64 KiB reads of the filter.
+// (-debug5), which turns the forward reading of words off (output and status). The twelfth
+// byte may put two option lines after the text's first line. Inputs may cross the 64 KiB
+// reads of the filter.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +62,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       options.push_back(option);
       head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
     }
+  }
+
+  // Two option lines that change how words read, chosen by a byte of the input, after the
+  // text's first line: the settings change once words have been read under others, the
+  // state that crosses lines. Byte mutations rarely spell two such lines in turn.
+  std::string with_options;
+  if (size > 11 && data[11] != 0) {
+    static const char* const kOptionLines[] = {"",          "//seox",    "//capoff",  "//capon",
+                                               "//delim a", "//delim e", "//delim o", "//delim .",
+                                               "//delim",   "//nath k",  "//nath -",  "//zwoff x",
+                                               "//zwoff",   "//zwon",    "//outzw",   "//inzw"};
+    const std::size_t feed = text.find('\n');
+    const std::size_t first = feed == std::string_view::npos ? text.size() : feed + 1;
+    with_options.assign(text.substr(0, first));
+    if (feed == std::string_view::npos) with_options += '\n';
+    for (const std::uint8_t index : {data[11] & 15, data[11] >> 4}) {
+      if (index == 0) continue;
+      with_options += kOptionLines[index];
+      with_options += '\n';
+    }
+    with_options.append(text.substr(first));
+    text = with_options;
   }
 
   // This program's long options of the text, chosen by a byte of the input: UTF-8 text,
