@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t first = feed == std::string_view::npos ? text.size() : feed + 1;
     with_options.assign(text.substr(0, first));
     if (feed == std::string_view::npos) with_options += '\n';
-    for (const unsigned index : {data[11] & 15u, data[11] >> 4u}) {
+    const unsigned choice = data[11];
+    for (const unsigned index : {choice & 15u, choice >> 4u}) {
       if (index == 0) continue;
       with_options += kOptionLines[index];
       with_options += '\n';
