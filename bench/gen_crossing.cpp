@@ -58,13 +58,13 @@ class Generator {
 
   // The next option line, the marks of the moment followed.
   std::string next_option(bool late) {
-    static const char* const kDelimiters[] = {"-", "-", ".", "'", "a", "e", "o", "k", "x",
-                                              "W", " ", "\xe0", "\xc2\xab", "@", "0"};
+    static const char* const kDelimiters[] = {"-", "-", ".", "'",    "a",        "e", "o", "k",
+                                              "x", "W", " ", "\xe0", "\xc2\xab", "@", "0"};
     static const char* const kPrefixes[] = {"*", "#", "k", "x", "-", "\xc2\xab", "@", ""};
-    static const char* const kOffMarks[] = {"[", "[", "((", "<<", "x", "ab", "\xc2\xab",
-                                            "",  "-", "<ks:", "@", "\x81"};
-    static const char* const kOnMarks[] = {"]", "]", "))", ">>", "y", "ba", "\xc2\xbb",
-                                           "",  "-", "@", "\x81"};
+    static const char* const kOffMarks[] = {"[",        "[", "((", "<<",   "x", "ab",
+                                            "\xc2\xab", "",  "-",  "<ks:", "@", "\x81"};
+    static const char* const kOnMarks[] = {"]",        "]", "))", ">>", "y",   "ba",
+                                           "\xc2\xbb", "",  "-",  "@",  "\x81"};
     if (late && !archaic_ && chance(0.02)) {
       archaic_ = true;
       return option("seox");
@@ -98,8 +98,8 @@ class Generator {
 
   // The settings of a run as it starts, again.
   void reset(std::vector<std::string>& lines) {
-    for (const char* line : {"//capon", "//delim -", "//nath *", "//zwoff [", "//zwon ]",
-                             "//inzw", "//trans", "//optdft"}) {
+    for (const char* line : {"//capon", "//delim -", "//nath *", "//zwoff [", "//zwon ]", "//inzw",
+                             "//trans", "//optdft"}) {
       lines.emplace_back(line);
     }
     off_mark_ = "[";
@@ -111,10 +111,23 @@ class Generator {
     static const char* const kCapitals[] = {"W",  "Wa",   "KBS", "AI",     "Kw",    "Kwo",
                                             "Y",  "Yeo",  "OK",  "HANGUG", "SEOUL", "NGA",
                                             "Ng", "HAN@", "TV",  "KwaNG"};
-    static const std::string_view kOddBytes[] = {
-        std::string_view("\0", 1), "\r", "\x81\x41", "\xe0", "\xfc\xfc", "\x9f", "\xc3",
-        "\xed\xa0\x80", "\xe2\x80\x9c", "\xed\x95\x9c\xea\xb5\xad", "<ks:b0a1>", "<ks:+0x>", "*k",
-        "*ng-", "@", "--", "\t"};
+    static const std::string_view kOddBytes[] = {std::string_view("\0", 1),
+                                                 "\r",
+                                                 "\x81\x41",
+                                                 "\xe0",
+                                                 "\xfc\xfc",
+                                                 "\x9f",
+                                                 "\xc3",
+                                                 "\xed\xa0\x80",
+                                                 "\xe2\x80\x9c",
+                                                 "\xed\x95\x9c\xea\xb5\xad",
+                                                 "<ks:b0a1>",
+                                                 "<ks:+0x>",
+                                                 "*k",
+                                                 "*ng-",
+                                                 "@",
+                                                 "--",
+                                                 "\t"};
     const auto somewhere = [&] { return line.empty() ? 0 : below(line.size() + 1); };
     if (open_for_ == 0 && chance(0.08)) {
       line.insert(somewhere(), off_mark_);
