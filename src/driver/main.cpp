@@ -36,20 +36,27 @@ bool waited_until_ready(int fd, short events) {
   }
 }
 
+// A pipe of more than the default 64 KiB: the process at its other end runs ahead (a writer
+// on standard input) or takes a whole block's output (a reader on standard output) without
+// waiting for the other at every 64 KiB. Where the system refuses, the pipe stays as it is;
+// a descriptor that is no pipe is left alone.
+constexpr int kPipeSize = 1 << 20;
+void widen_pipe(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode) &&
+      ::fcntl(fd, F_GETPIPE_SZ) < kPipeSize) {
+    (void)::fcntl(fd, F_SETPIPE_SZ, kPipeSize);
+  }
+}
+
 class FdSource final : public zwvx::InputSource {
  public:
-  static constexpr int kPipeSize = 1 << 20;
-
   explicit FdSource(int fd) : fd_(fd) {
     struct stat status {};
     const bool known = ::fstat(fd, &status) == 0;
     // A file on a disk never makes a reader wait for a writer.
     always_ready_ = known && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
-    // A pipe of more than the default 64 KiB lets the writer run ahead while blocks are
-    // translated, rather than wait at every read; where the system refuses, it stays.
-    if (known && S_ISFIFO(status.st_mode) && ::fcntl(fd, F_GETPIPE_SZ) < kPipeSize) {
-      (void)::fcntl(fd, F_SETPIPE_SZ, kPipeSize);
-    }
+    widen_pipe(fd);
   }
 
   std::size_t read(char* buffer, std::size_t size) override {
@@ -85,7 +92,9 @@ class FdSink final : public zwvx::OutputSink {
  public:
   // A sink that reports its failures ends the run with a write error; standard error does
   // not, having nowhere to report them.
-  FdSink(int fd, bool report_errors) : fd_(fd), report_errors_(report_errors) {}
+  FdSink(int fd, bool report_errors) : fd_(fd), report_errors_(report_errors) {
+    if (report_errors) widen_pipe(fd);  // standard output
+  }
 
   void write(const char* data, std::size_t size) override {
     while (size > 0 && !failed_) {
