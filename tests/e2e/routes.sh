@@ -2,8 +2,9 @@
 # The filter's routes compared on text whose state crosses lines (bench/gen_crossing.cpp):
 # standard output, standard error and exit status of the default run, one job, one job
 # with every word read afresh, eight jobs, three jobs in small blocks, a table of words met
-# before of a few ways, and a pipe from cat, under several option sets of the command line.
-# Any difference fails and names the first differing line.
+# before of a few ways, and a pipe from cat, under several option sets of the command line;
+# then twenty runs on eight jobs in small blocks. Any difference fails and names the first
+# differing line.
 #
 #   routes.sh ZWVX GEN_GETTEXT GEN_CORPUS GEN_CROSSING [MB]
 #
@@ -69,6 +70,21 @@ for options in "${option_sets[@]}"; do
   done
   echo "routes: options '$options': status $(cat "$scratch/reference.status"), $(stat -c %s "$scratch/reference.out") bytes out, $(wc -l < "$scratch/reference.err") lines on standard error"
 done
+# What a thread's table of words met before holds depends on which blocks it met: the same
+# run on eight jobs again and again must give the same bytes each time.
+run_route reference "${routes[0]}" ""
+for ((i = 1; i <= 20; i++)); do
+  run_route route "--jobs=8 --block-size=16384" ""
+  for part in out err status; do
+    if ! cmp -s "$scratch/reference.$part" "$scratch/route.$part"; then
+      echo "routes: FAILED: run $i of 20 on eight jobs: standard $part differs"
+      first_difference "$scratch/reference.$part" "$scratch/route.$part"
+      failed=1
+    fi
+  done
+  compared=$((compared + $(stat -c %s "$scratch/route.out")))
+done
+echo "routes: 20 runs on eight jobs in blocks of 16 KiB"
 echo "routes: seed $seed: $compared bytes of output compared"
 if ((failed)); then
   echo "routes: replay with ZWVX_SEED=$seed"
