@@ -132,8 +132,8 @@ class WordCache {
   static constexpr std::size_t kDefaultWays = std::size_t{1} << 14;
   static constexpr std::size_t kFewestWays = 4;
   static constexpr std::size_t kMostWays = std::size_t{1} << 17;
-  // Where the bits of a word's second set begin in its hash, apart from its first set's
-  // (the highest bits, at most 16 of them).
+  // Where the bits of a word's two sets' numbers begin in its hash: apart from each other
+  // however many sets the table has (at most 16 bits each).
   static constexpr int kSecondSetShift = 20;
   static constexpr int kFirstSetShift = 64 - std::bit_width(kMostWays / 2) + 1;
   static_assert(kSecondSetShift + std::bit_width(kMostWays / 2) - 1 <= kFirstSetShift);
