@@ -150,7 +150,8 @@ class LineScanner {
       "a word from the cache, its mark and whole text, fits in the room of the syllables");
 
   // The words met before, and whether the current line looks words up in them: where its
-  // fast paths allow the cache and it is not resting.
+  // fast paths allow the cache and it is not resting. Invariant: set anew at every line,
+  // and only where paths_.word_cache, so only in lines that the word loop takes.
   WordCache word_cache_;
   bool cache_in_line_ = false;
 
