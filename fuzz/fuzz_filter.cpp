@@ -29,6 +29,7 @@ struct Outcome {
   std::string out;
   std::string err;
   int status;
+  bool operator==(const Outcome&) const = default;
 };
 
 Outcome run(const std::vector<std::string>& options, std::string_view text,
@@ -106,9 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every word read afresh, none written from the words met before: the rules' own way,
   // against which every input is held.
   const Outcome uncached = run(options, text, {}, {"--jobs=1", "--no-word-cache"});
-  if (uncached.out != whole.out || uncached.err != whole.err || uncached.status != whole.status) {
-    std::abort();
-  }
+  if (uncached != whole) std::abort();
 
   // Read sizes taken from the text itself, so that a crash replays exactly.
   std::vector<std::size_t> chunks;
@@ -125,9 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "--block-size=" + std::to_string(1 + (size > 7 ? data[7] % 200 : 0));
       const Outcome pieces =
           run(options, text, chunks, {"--jobs=2", piece_blocks.c_str(), "--word-cache-ways=4"});
-      if (pieces.out != whole.out || pieces.err != whole.err || pieces.status != whole.status) {
-        std::abort();
-      }
+      if (pieces != whole) std::abort();
       break;
     }
     case 1: {
@@ -136,9 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "--block-size=" + std::to_string(1 + (size > 8 ? data[8] % 40 : 0));
       const Outcome blocks =
           run(options, text, chunks, {"--jobs=3", block_size.c_str(), "--word-cache-ways=64"});
-      if (blocks.out != whole.out || blocks.err != whole.err || blocks.status != whole.status) {
-        std::abort();
-      }
+      if (blocks != whole) std::abort();
       break;
     }
     case 2: {

@@ -121,8 +121,6 @@ void classify_bytes(const ScanSettings& s, FastPaths& paths) {
 FastPaths choose_fast_paths(const ScanSettings& s) {
   FastPaths paths;
   classify_bytes(s, paths);
-  paths.off_length = s.zw_off_length;
-  paths.on_length = s.zw_on_length;
 
   // The trace of the units (debug2) shows every unit as output_unit hands it on, and with
   // output off (silent) nothing is written: either way every unit goes through
@@ -135,7 +133,7 @@ FastPaths choose_fast_paths(const ScanSettings& s) {
 
   // Inside a run of letters, only a ZW-off mark or a nath prefix that is a letter, or an
   // empty ZW-off mark (which begins everywhere), could begin a unit before the syllables.
-  const bool no_rule_inside_words = paths.off_length > 0 && !is_letter(byte_of(s.zw_off_mark[0])) &&
+  const bool no_rule_inside_words = s.zw_off_length > 0 && !is_letter(byte_of(s.zw_off_mark[0])) &&
                                     !is_letter(byte_of(s.nath_prefix));
   paths.checked_runs = no_rule_inside_words;
 

@@ -88,10 +88,8 @@ enum ByteKind : std::uint8_t {
 using ByteKinds = std::array<std::uint8_t, 256>;
 
 struct FastPaths {
-  ByteKinds inside_kinds{};    // in ZW text
-  ByteKinds outside_kinds{};   // between the marks
-  std::size_t off_length = 0;  // of the ZW-off mark
-  std::size_t on_length = 0;   // of the ZW-on mark
+  ByteKinds inside_kinds{};   // in ZW text
+  ByteKinds outside_kinds{};  // between the marks
   // Units are written straight into the output buffer, not through output_unit.
   bool direct_writes = false;
   // A byte that is no letter fails as a syllable without a reading being tried.

@@ -301,8 +301,9 @@ const char* LineScanner::scan_rules(const char* p) {
         writer_.write_plain(p, size);
         return p + size;
       }
-    } else if (!(settings_.zw_active ? mark_at(p, settings_.zw_off_mark, paths_.off_length)
-                                     : mark_at(p, settings_.zw_on_mark, paths_.on_length))) {
+    } else if (!(settings_.zw_active
+                     ? mark_at(p, settings_.zw_off_mark, scan_settings_.zw_off_length)
+                     : mark_at(p, settings_.zw_on_mark, scan_settings_.zw_on_length))) {
       // In UTF-8 text a mark, which may be a character of its own, comes before the
       // character rule.
       return scan_character(p);
@@ -314,7 +315,7 @@ const char* LineScanner::scan_rules(const char* p) {
     return p + size;
   }
   if (!settings_.zw_active) {
-    const std::size_t on_length = paths_.on_length;
+    const std::size_t on_length = scan_settings_.zw_on_length;
     if (mark_at(p, settings_.zw_on_mark, on_length)) {
       if (on_length == 0) switched_by_empty_mark_ = p;
       settings_.zw_active = 1;
@@ -323,7 +324,7 @@ const char* LineScanner::scan_rules(const char* p) {
     writer_.write_plain(p, 1);
     return p + 1;
   }
-  const std::size_t off_length = paths_.off_length;
+  const std::size_t off_length = scan_settings_.zw_off_length;
   if (mark_at(p, settings_.zw_off_mark, off_length)) {  // dropped from the output
     if (off_length == 0) switched_by_empty_mark_ = p;
     settings_.zw_active = 0;

@@ -267,7 +267,7 @@ class WordCache {
   // cache is emptied first if it holds words read under other settings.
   Use begin_use(const ScanSettings& settings) {
     if (slots_ == nullptr || !(settings == filled_under_)) [[unlikely]] {
-      take_settings(settings);
+      empty_for(settings);
     }
     Use use;
     use.slots_ = slots_;
@@ -317,7 +317,7 @@ class WordCache {
 
   // Empties the cache for words read under `settings`, with a table of the ways they ask
   // for: allocated where there is none or it has other ways.
-  void take_settings(const ScanSettings& settings) {
+  void empty_for(const ScanSettings& settings) {
     filled_under_ = settings;
     const std::size_t ways =
         std::clamp<std::size_t>(std::bit_floor(settings.word_cache_ways), kFewestWays, kMostWays);

@@ -55,18 +55,24 @@ first_difference() {
 
 failed=0
 compared=0
+# The route just run against the reference, part by part; `what` names it in a failure.
+compare_route() {
+  local what=$1 part
+  for part in out err status; do
+    if ! cmp -s "$scratch/reference.$part" "$scratch/route.$part"; then
+      echo "routes: FAILED: $what: standard $part differs"
+      first_difference "$scratch/reference.$part" "$scratch/route.$part"
+      failed=1
+    fi
+  done
+  compared=$((compared + $(stat -c %s "$scratch/route.out")))
+}
+
 for options in "${option_sets[@]}"; do
   run_route reference "${routes[0]}" "$options"
   for route in "${routes[@]:1}"; do
     run_route route "$route" "$options"
-    for part in out err status; do
-      if ! cmp -s "$scratch/reference.$part" "$scratch/route.$part"; then
-        echo "routes: FAILED: options '$options', route '$route' against '${routes[0]}': standard $part differs"
-        first_difference "$scratch/reference.$part" "$scratch/route.$part"
-        failed=1
-      fi
-    done
-    compared=$((compared + $(stat -c %s "$scratch/route.out")))
+    compare_route "options '$options', route '$route' against '${routes[0]}'"
   done
   echo "routes: options '$options': status $(cat "$scratch/reference.status"), $(stat -c %s "$scratch/reference.out") bytes out, $(wc -l < "$scratch/reference.err") lines on standard error"
 done
@@ -75,14 +81,7 @@ done
 run_route reference "${routes[0]}" ""
 for ((i = 1; i <= 20; i++)); do
   run_route route "--jobs=8 --block-size=16384" ""
-  for part in out err status; do
-    if ! cmp -s "$scratch/reference.$part" "$scratch/route.$part"; then
-      echo "routes: FAILED: run $i of 20 on eight jobs: standard $part differs"
-      first_difference "$scratch/reference.$part" "$scratch/route.$part"
-      failed=1
-    fi
-  done
-  compared=$((compared + $(stat -c %s "$scratch/route.out")))
+  compare_route "run $i of 20 on eight jobs"
 done
 echo "routes: 20 runs on eight jobs in blocks of 16 KiB"
 echo "routes: seed $seed: $compared bytes of output compared"
