@@ -75,17 +75,18 @@ Result run(std::vector<const char*> args, InputSource& input) {
 }
 
 // Lines of ZW text with marks that open a passage on one line and close it lines later,
-// option lines of every kind that carries over, NULs and double-byte characters, and rarely
+// option lines of every kind that carries over (some after blanks, some that only look like
+// one), NULs and double-byte characters, and rarely
 // a line too long or a fatal option line.
 std::string random_text(std::mt19937& random) {
-  static const char* const kPieces[] = {"hangug",  "mal", " ",         "dosi-ida", "[", "]",
-                                        "KBS",     "*k",  "<ks:b0a1>", "\x81[",    "x", "q",
-                                        "han.guk", "\0",  "\t",        "Seoul",    "{", "}"};
-  static const char* const kOptionLines[] = {"//outzw",   "//inzw",    "//delim .", "//delim",
-                                             "//zwoff x", "//zwon q",  "//zwon=",   "//zwoff",
-                                             "//zwon ]",  "//zwoff [", "//capoff",  "//capon",
-                                             "//notra",   "//trans",   "//optthru", "//optrm",
-                                             "//optdft",  "//seox",    "//nath k",  "//foo"};
+  static const char* const kPieces[] = {
+      "hangug", "mal",     " ",  "dosi-ida", "[",     "]", "KBS", "*k",   "<ks:b0a1>", "\x81[", "x",
+      "q",      "han.guk", "\0", "\t",       "Seoul", "{", "}",   "a//b", "/",         "//"};
+  static const char* const kOptionLines[] = {
+      "//outzw",     "//inzw",    "//delim .", "//delim",  "//zwoff x", "//zwon q", "//zwon=",
+      "//zwoff",     "//zwon ]",  "//zwoff [", "//capoff", "//capon",   "//notra",  "//trans",
+      "//optthru",   "//optrm",   "//optdft",  "//seox",   "//nath k",  "//foo",    " //outzw",
+      "\t //capoff", "/ /capoff", "x//capoff", "a //seox"};
   std::string text;
   const int lines = 1 + static_cast<int>(random() % 60);
   for (int line = 0; line < lines; ++line) {
@@ -93,7 +94,7 @@ std::string random_text(std::mt19937& random) {
     if (kind < 20) {
       text += kOptionLines[random() % std::size(kOptionLines)];
     } else if (kind == 20) {
-      text += "//zwon " + std::string(25, 'z');  // fatal
+      text += " //zwon " + std::string(25, 'z');  // fatal
     } else if (kind == 21 && random() % 4 == 0) {
       text += std::string(8000, 'a');  // too long
     } else {
@@ -110,11 +111,9 @@ std::string random_text(std::mt19937& random) {
 
 TEST(BlockRun, RandomTextsGiveTheSerialRunsBytes) {
   std::mt19937 random(11);
-  const char* const option_sets[][2] = {{"-capon", "-inzw"},
-                                        {"-zwon=", "-zwoff="},
-                                        {"-zwon=q", "-zwoff=x"},
-                                        {"-outzw", "-delim=x"},
-                                        {"-optthru", "-an"}};
+  const char* const option_sets[][2] = {
+      {"-capon", "-inzw"},    {"-zwon=", "-zwoff="}, {"-zwon=q", "-zwoff=x"},
+      {"-outzw", "-delim=x"}, {"-optthru", "-an"},   {"-debug1", "-capoff"}};  // the count of lines
   std::uint64_t translated_again = 0;
   std::uint64_t by_jobs = 0;
   for (int round = 0; round < 400; ++round) {

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/text.hpp"
+
 namespace zwvx {
 namespace {
 
@@ -144,7 +146,10 @@ class Jobs {
     out.target = &block.output;
     err.target = &block.errors;
     try {
-      if (!translator) translator = std::make_unique<Translator>(out, err, debug_);
+      if (!translator) {
+        translator = std::make_unique<Translator>(out, err, debug_);
+        translator->write_pages_at_once();
+      }
       translator->settings() = block.start;
       block.checkpoints.clear();
       char* const text = block.text.get();
@@ -212,6 +217,7 @@ class BlockRun {
 
   void begin_block(Block& block);
   void scan(Block& block, bool at_end);
+  void scan_lines(Block& block, std::size_t start, std::size_t end);
   void hand_over(Block& block);
   Settings& start_here(const Block& block);
   void translate_here(Block& block);
@@ -316,38 +322,88 @@ void BlockRun::begin_block(Block& block) {
 // The whole lines read into `block` after those already scanned, up to the block size:
 // counted, their option lines applied, a line too long or a fatal option line ending the
 // run after it.
+//
+// This pass runs on the one thread that feeds all the jobs, so it never visits a line on
+// its own. Line lengths are checked a window at a time: from a line's start, the last line
+// feed within the longest line's bytes ends every line that begins in that window, so one
+// backward search passes over about 8 KB. Line feeds are counted in bulk, and the only
+// lines looked at are those where a '/' is followed by another, found by memchr; an option
+// line is one where only blanks stand before the "//".
 void BlockRun::scan(Block& block, bool at_end) {
   char* const text = block.text.get();
-  while (block.lines < block.length && block.lines < block_size_) {
-    char* const start = text + block.lines;
-    const std::size_t available = block.length - block.lines;
-    char* feed = nullptr;
-    try {
-      feed = find_line_feed(start, available, scan_settings_.line_number + 1);
-    } catch (const ProgramExit& exit) {
-      block.ending = exit;
+  std::size_t start = block.lines;
+  while (start < block.length && start < block_size_) {
+    const std::size_t available = block.length - start;
+    const std::size_t window = std::min(available, kMaxLineLength);
+    const auto* last_feed = static_cast<const char*>(::memrchr(text + start, '\n', window));
+    std::size_t end = 0;  // the lines from `start` to `end` are whole
+    if (last_feed != nullptr) {
+      end = static_cast<std::size_t>(last_feed - text) + 1;
+    } else if (available > kMaxLineLength) {
+      block.ending = line_too_long(scan_settings_.line_number + 1);
       stopped_ = true;
       return;
+    } else if (at_end) {
+      end = block.length;  // a last line without a line feed
+    } else {
+      return;  // an unfinished line
     }
-    if (feed == nullptr && !at_end) return;  // an unfinished line
-    const std::size_t length = feed != nullptr ? static_cast<std::size_t>(feed - start) : available;
-    ++scan_settings_.line_number;
-    const std::size_t taken = length + (feed != nullptr ? 1 : 0);
-    const char saved = start[length];
-    start[length] = '\0';
-    if (const char* option = option_text(start)) {
-      try {
-        scan_options_.parse_keyword(option);
-      } catch (const ProgramExit& exit) {
-        // The job that translates the line ends there too, with the same message.
-        block.ending = exit;
-        stopped_ = true;
-      }
+    // The block ends with the line that holds its byte block_size_ - 1.
+    if (end > block_size_) {
+      const auto* feed = static_cast<const char*>(
+          std::memchr(text + block_size_ - 1, '\n', end - (block_size_ - 1)));
+      if (feed != nullptr) end = static_cast<std::size_t>(feed - text) + 1;
     }
-    start[length] = saved;
-    block.lines += taken;
+    scan_lines(block, start, end);
     if (stopped_) return;
+    start = end;
   }
+}
+
+// Counts and applies the whole lines of block.text from `start` to `end`, which ends at a
+// line end or at the end of input.
+void BlockRun::scan_lines(Block& block, std::size_t start, std::size_t end) {
+  char* const text = block.text.get();
+  std::size_t counted = start;  // the line feeds before it are counted
+  for (std::size_t from = start; from + 1 < end;) {
+    auto* slash = static_cast<char*>(std::memchr(text + from, '/', end - 1 - from));
+    if (slash == nullptr) break;
+    const auto at = static_cast<std::size_t>(slash - text);
+    from = at + 1;
+    if (slash[1] != '/') continue;
+    const auto* feed = static_cast<const char*>(::memrchr(text + start, '\n', at - start));
+    const std::size_t line = feed != nullptr ? static_cast<std::size_t>(feed - text) + 1 : start;
+    if (!std::all_of(text + line, slash,
+                     [](char c) { return is_blank(static_cast<unsigned char>(c)); })) {
+      continue;
+    }
+    // An option line: taken with the line number it has, and read as the translator reads
+    // it, up to a NUL in place of its line feed.
+    scan_settings_.line_number +=
+        static_cast<std::int64_t>(count_line_feeds(text + counted, line - counted)) + 1;
+    auto* line_end = static_cast<char*>(std::memchr(slash, '\n', end - at));
+    if (line_end == nullptr) line_end = text + end;
+    const char saved = *line_end;
+    *line_end = '\0';
+    try {
+      scan_options_.parse_keyword(slash + 2);
+    } catch (const ProgramExit& exit) {
+      // The job that translates the line ends there too, with the same message.
+      block.ending = exit;
+      stopped_ = true;
+    }
+    *line_end = saved;
+    counted = from = std::min(static_cast<std::size_t>(line_end - text) + 1, end);
+    if (stopped_) {
+      block.lines = counted;
+      return;
+    }
+  }
+  scan_settings_.line_number +=
+      static_cast<std::int64_t>(count_line_feeds(text + counted, end - counted));
+  // A last line without a line feed is a line too, unless it was an option line.
+  if (counted < end && text[end - 1] != '\n') ++scan_settings_.line_number;
+  block.lines = end;
 }
 
 // Hands the block to the jobs with the guess of its `zw_active`; the guess for the blocks

@@ -30,6 +30,23 @@ char* find_line_feed(char* text, std::size_t available, std::int64_t line_number
   return nullptr;
 }
 
+std::size_t count_line_feeds(const char* text, std::size_t size) {
+  // Counted in runs short enough for a byte-wide count in each lane, which the compiler
+  // keeps in vector registers.
+  constexpr std::size_t kRun = 255;
+  std::size_t count = 0;
+  while (size > 0) {
+    const std::size_t run = std::min(size, kRun);
+    std::uint8_t in_run = 0;
+    for (std::size_t i = 0; i < run; ++i)
+      in_run = static_cast<std::uint8_t>(in_run + (text[i] == '\n'));
+    count += in_run;
+    text += run;
+    size -= run;
+  }
+  return count;
+}
+
 LineReader::LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err, char* buffer)
     : input_(input), out_(out), err_(err), data_(buffer) {}
 

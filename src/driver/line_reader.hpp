@@ -51,6 +51,9 @@ ProgramExit line_too_long(std::int64_t line_number);
 // is too long, and line_too_long is thrown.
 char* find_line_feed(char* text, std::size_t available, std::int64_t line_number);
 
+// The number of line feeds in `text`.
+std::size_t count_line_feeds(const char* text, std::size_t size);
+
 // The line reader's buffer: room for an unfinished line carried over, a whole read, and the
 // NUL after a last line.
 inline constexpr std::size_t kReadSize = 64 * 1024;

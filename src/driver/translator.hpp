@@ -51,6 +51,9 @@ class Translator {
 
   // The words met before, for what the benchmarks and tests ask of them.
   const WordCache& word_cache() const { return scanner_.word_cache(); }
+  // For a translator that serves many blocks: its tables are written as soon as they are
+  // allocated, rather than first read from the zero page (WordCache::write_pages_at_once).
+  void write_pages_at_once() { scanner_.write_pages_at_once(); }
 
   Settings& settings() { return settings_; }
   DebugFlags& debug() { return debug_; }

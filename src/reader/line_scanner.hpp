@@ -46,6 +46,8 @@ class LineScanner {
 
   // The words met before (word_cache.hpp), for what the benchmarks and tests ask of it.
   const WordCache& word_cache() const { return word_cache_; }
+  // The tables are written as soon as they are allocated (WordCache::write_pages_at_once).
+  void write_pages_at_once() { word_cache_.write_pages_at_once(); }
 
  private:
   // The fast paths of the line, for the settings it is scanned under (fast_paths.hpp):

@@ -151,6 +151,16 @@ class WordCache {
   // several jobs keeps a translator on the main thread) never has them.
   WordCache() = default;
 
+  // Has the slots written as soon as they are allocated, as a translator that serves many
+  // blocks wants. Slots from calloc are first mapped to the shared zero page; a lookup reads
+  // them there, and the fill that follows faults again to copy the page, which flushes the
+  // TLB of every processor that runs one of the process's threads. On 14 jobs those flushes
+  // took a fifth of the jobs' time. A short serial run keeps the lazy pages.
+  void write_pages_at_once() {
+    write_pages_at_once_ = true;
+    if (slots_ != nullptr) write_pages();
+  }
+
   // An entry that admit gave is filled so: emptied while its text is being written, then
   // made the word's.
   struct Filling {
@@ -326,7 +336,7 @@ class WordCache {
       return;  // a new table is empty
     }
     if (++generation_ == 0) {  // after 2^32 changes: empty the slots themselves
-      std::memset(static_cast<void*>(slots_), 0, 2 * sets_ * sizeof(WordEntry));
+      write_pages();
       generation_ = 1;
     }
   }
@@ -338,12 +348,17 @@ class WordCache {
     const auto address = reinterpret_cast<std::uintptr_t>(memory_.get());
     slots_ = reinterpret_cast<WordEntry*>((address + kCacheLine - 1) & ~(kCacheLine - 1));
     sets_ = ways / 2;
+    if (write_pages_at_once_) write_pages();
     round_ = static_cast<std::uint32_t>(std::min<std::size_t>(kRound, 4 * ways));
     generation_ = 1;
   }
 
+  // Zero bytes over zero bytes: every page is then the process's own.
+  void write_pages() { std::memset(static_cast<void*>(slots_), 0, 2 * sets_ * sizeof(WordEntry)); }
+
   ZeroedArray<WordEntry> memory_;
   WordEntry* slots_ = nullptr;
+  bool write_pages_at_once_ = false;
   std::size_t sets_ = 0;
   std::uint32_t round_ = kRound;
   ScanSettings filled_under_{};  // the settings of every entry (the invariant above)
