@@ -1,7 +1,5 @@
 #include "driver/block_run.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -529,13 +527,6 @@ void BlockRun::write_oldest() {
 }
 
 }  // namespace
-
-unsigned available_processors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-}
 
 void run_in_blocks(Translator& main, InputSource& input, unsigned jobs, std::size_t block_size,
                    BlockCounts* counts) {

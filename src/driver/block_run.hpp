@@ -30,12 +30,10 @@ namespace zwvx {
 // first: large enough that a block's hand-over costs nothing beside its translation, small
 // enough that the blocks in flight stay within a few MiB per job.
 inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
-// The most jobs that an automatic choice takes, and that may be asked for.
-inline constexpr unsigned kMostAutomaticJobs = 8;
+// The most jobs that an automatic choice takes (each holds a few MiB), and that may be
+// asked for.
+inline constexpr unsigned kMostAutomaticJobs = 64;
 inline constexpr unsigned kMostJobs = 256;
-
-// The processors this process may run on (at least 1).
-unsigned available_processors();
 
 // What a run on several jobs did, for the benchmarks.
 struct BlockCounts {

@@ -10,6 +10,7 @@
 
 #include "common/program_exit.hpp"
 #include "common/text.hpp"
+#include "driver/processors.hpp"
 
 namespace zwvx {
 namespace {
@@ -20,7 +21,8 @@ constexpr const char kVersion[] = "zwvx 1.41\n";
 // the family. (A literal ends after an escape that a hexadecimal letter follows.)
 constexpr const char kLongOptions[] =
     "\n"
-    "  --jobs=N        translate on N threads (0 or none: one per processor, at most 8);\n"
+    "  --jobs=N        translate on N threads (0 or none: one per processor the process\n"
+    "                  may use, within a CPU quota, at most 64);\n"
     "                  the output is the same byte for byte\n"
     "  --block-size=N  bytes of whole lines a thread takes at once (default 262144)\n"
     "  --utf8          the input is UTF-8: a character of 2 to 4 bytes is one unit, and\n"
