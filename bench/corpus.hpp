@@ -7,6 +7,9 @@
 // 'kak'...'x' word that fails at its last letter ("failing"), lines of capitals, lines of
 // letters that form no syllable ("plain"), and all four in turn ("hostile"); and the worst
 // shapes alone ("short", "escapes", "pairs", "prefixes", "archaic"; see hostile_line).
+// "vocabulary" is the middle case between running text, whose words repeat, and the
+// typical shape, whose words rarely do: words drawn uniformly from a vocabulary of 150,000
+// distinct words of two to four syllables, more than a word cache of 16,384 ways holds.
 #pragma once
 
 #include <cctype>
@@ -17,6 +20,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace zwvx_bench {
@@ -171,9 +175,46 @@ inline std::string hostile_line(const std::string& shape, std::mt19937_64& rando
   return hostile_line(kShapes[n % 4], random, n / 4);
 }
 
+inline constexpr std::size_t kVocabularySize = 150000;
+
+// The distinct words of the vocabulary, made once from a seed of their own.
+inline const std::vector<std::string>& vocabulary() {
+  static const std::vector<std::string> words = [] {
+    std::mt19937_64 random(7);
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> made;
+    while (made.size() < kVocabularySize) {
+      std::string text;
+      const int syllables = 2 + static_cast<int>(random() % 3);
+      for (int s = 0; s < syllables; ++s) {
+        text += kInitials.pick(random);
+        text += kVowels.pick(random);
+        text += kFinals.pick(random);
+      }
+      if (seen.insert(text).second) made.push_back(text);
+    }
+    return made;
+  }();
+  return words;
+}
+
+inline std::string vocabulary_line(std::mt19937_64& random) {
+  const auto& words = vocabulary();
+  const std::size_t target = 40 + random() % 161;
+  std::string line;
+  while (line.size() < target) {
+    if (!line.empty()) line += ' ';
+    line += words[random() % words.size()];
+    line += kPunctuation.pick(random);
+  }
+  return line;
+}
+
 // The next line of a corpus of the given shape (n counts the lines so far).
 inline std::string corpus_line(const std::string& shape, std::mt19937_64& random, std::uint64_t n) {
-  return shape == "typical" ? typical_line(random) : hostile_line(shape, random, n);
+  if (shape == "typical") return typical_line(random);
+  if (shape == "vocabulary") return vocabulary_line(random);
+  return hostile_line(shape, random, n);
 }
 
 // A corpus of about `bytes` bytes, whole lines.

@@ -268,8 +268,9 @@ TEST(WordCache, RestsWhileFewWordsRepeatAndLooksUpAgainLater) {
   const Outcome on_words = run(repeated, {});
   EXPECT_GT(on_words.hits, on_words.lookups * 99 / 100);
 
-  // After soup, words that repeat are looked up again: the rests end.
-  const Outcome both = run(soup + repeated, {});
+  // After soup, words that repeat are looked up again: the rests end, and so does a plan
+  // without the cache that timed trials on the soup chose (of at most 4 MiB).
+  const Outcome both = run(soup + repeated + repeated + repeated, {});
   EXPECT_GT(both.hits, on_words.hits / 2);
 }
 

@@ -102,6 +102,7 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   }
   take_settings();
   writer_.begin_line(paths_.direct_writes);
+  if (paths_.word_cache) word_cache_.count_line(length);
   cache_in_line_ = paths_.word_cache && word_cache_.looks_up();
   if (paths_.word_loop) {
     // The words read forwards, and from the cache: the reader's keys wait for a word that
@@ -110,7 +111,6 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     std::memcpy(copy_.get(), line, length + 1);  // with its NUL
     line_ = copy_.get();
     end_ = line_ + length;
-    if (paths_.word_cache && !cache_in_line_) word_cache_.pass_over(length);
     reader_.begin_line(line_, length, cache_in_line_);
     scan_words(line_);
   } else {

@@ -39,7 +39,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -146,6 +148,22 @@ class WordCache {
   static constexpr std::uint64_t kRestBytes = 512 * 1024;
   // Each round in a row that does not pay doubles the rest, up to this many bytes.
   static constexpr std::uint64_t kLongestRest = 2 * 1024 * 1024;
+  // Hits alone do not say that the cache pays. Where many words repeat but the table is far
+  // larger than what they share (words of a large vocabulary, drawn with a long tail), a
+  // lookup misses the processor's caches; at two hits in three the cache then cost 1.9
+  // times the time of reading every word. So the cost itself is measured, in trials: after
+  // kFirstTrial bytes of text, kTrialStretches stretches of kStretchBytes, without the
+  // cache and with it in turn, are timed. The cheaper per byte (the median of its
+  // stretches) is kept for the next kShortestPlan bytes, then tried again; a plan that a
+  // trial confirms is kept twice as long, up to kLongestPlan with the cache and
+  // kLongestPlanWithout without it (the hit rate, which shows where text changes, is not
+  // seen then). The output is the same either way: only the time depends on the clock.
+  static constexpr std::uint64_t kFirstTrial = 1024 * 1024;
+  static constexpr int kTrialStretches = 8;
+  static constexpr std::uint64_t kStretchBytes = 32 * 1024;
+  static constexpr std::uint64_t kShortestPlan = 2 * 1024 * 1024;
+  static constexpr std::uint64_t kLongestPlan = 64 * 1024 * 1024;
+  static constexpr std::uint64_t kLongestPlanWithout = 4 * 1024 * 1024;
 
   // The slots are allocated on the first use: a run that never caches a word (one on
   // several jobs keeps a translator on the main thread) never has them.
@@ -269,10 +287,18 @@ class WordCache {
     std::uint32_t lookups_ = 0;
     std::uint32_t hits_ = 0;
   };
-  // Whether words are to be looked up: not while the cache rests. Then the text that is
-  // passed over is counted.
-  bool looks_up() const { return resting_ == 0; }
-  void pass_over(std::size_t bytes) { resting_ -= std::min<std::uint64_t>(resting_, bytes); }
+  // Whether words are to be looked up: not while the cache rests, nor while a trial
+  // (below) times the text without it.
+  bool looks_up() const { return resting_ == 0 && planned_on_; }
+  // Counts a line of `bytes` bytes of text on the word cache's path, looked up or not.
+  void count_line(std::size_t bytes) {
+    resting_ -= std::min<std::uint64_t>(resting_, bytes);
+    if (plan_left_ > bytes) {
+      plan_left_ -= bytes;
+      return;
+    }
+    next_stretch(bytes);
+  }
   // A stretch of lookups of words read under `settings` (only where looks_up()). The
   // cache is emptied first if it holds words read under other settings.
   Use begin_use(const ScanSettings& settings) {
@@ -353,6 +379,42 @@ class WordCache {
     generation_ = 1;
   }
 
+  // The end of a stretch of the plan: a trial begins, goes on or is decided.
+  [[gnu::noinline]] void next_stretch(std::size_t bytes) {
+    const auto now = std::chrono::steady_clock::now();
+    // The line being counted begins the next stretch.
+    if (stretch_ >= 0) {
+      const std::uint64_t done = stretch_bytes_ - plan_left_;
+      const std::chrono::duration<double, std::nano> took = now - stretch_start_;
+      rates_[stretch_] = took.count() / static_cast<double>(std::max<std::uint64_t>(done, 1));
+      ++stretch_;
+    } else {
+      stretch_ = 0;  // a trial begins
+    }
+    if (stretch_ < kTrialStretches) {
+      planned_on_ = stretch_ % 2 == 1;  // without the cache first
+      stretch_bytes_ = kStretchBytes;
+      plan_left_ = kStretchBytes - std::min<std::uint64_t>(bytes, kStretchBytes);
+      stretch_start_ = now;
+      return;
+    }
+    const bool on = median_rate(1) < median_rate(0);
+    plan_ = on == planned_on_after_ ? std::min(2 * plan_, on ? kLongestPlan : kLongestPlanWithout)
+                                    : kShortestPlan;
+    planned_on_after_ = on;
+    planned_on_ = on;
+    stretch_bytes_ = plan_;
+    plan_left_ = plan_ - std::min<std::uint64_t>(bytes, plan_);
+    stretch_ = -1;
+  }
+  // The median time per byte of the trial's stretches without (0) or with (1) the cache.
+  double median_rate(int with) const {
+    std::array<double, kTrialStretches / 2> rates{};
+    for (int i = 0; i < kTrialStretches / 2; ++i) rates[i] = rates_[2 * i + with];
+    std::sort(rates.begin(), rates.end());
+    return (rates[(rates.size() - 1) / 2] + rates[rates.size() / 2]) / 2;
+  }
+
   // Zero bytes over zero bytes: every page is then the process's own.
   void write_pages() { std::memset(static_cast<void*>(slots_), 0, 2 * sets_ * sizeof(WordEntry)); }
 
@@ -369,6 +431,15 @@ class WordCache {
   std::uint64_t rest_ = kRestBytes;  // the next rest
   std::uint64_t all_lookups_ = 0;
   std::uint64_t all_hits_ = 0;
+  // The plan of trials: bytes left in the stretch, its length, and whether it looks up.
+  bool planned_on_ = true;
+  bool planned_on_after_ = true;  // what the last trial chose
+  int stretch_ = -1;              // the stretch of a trial, or -1 between trials
+  std::uint64_t plan_left_ = kFirstTrial;
+  std::uint64_t stretch_bytes_ = kFirstTrial;
+  std::uint64_t plan_ = kShortestPlan;
+  std::chrono::steady_clock::time_point stretch_start_{};
+  std::array<double, kTrialStretches> rates_{};
 };
 
 static_assert(Settings{}.word_cache_ways == WordCache::kDefaultWays,
