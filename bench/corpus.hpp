@@ -6,7 +6,8 @@
 // The other shapes are the hostile ones: one 7997-letter word per line ("word"), the
 // 'kak'...'x' word that fails at its last letter ("failing"), lines of capitals, lines of
 // letters that form no syllable ("plain"), and all four in turn ("hostile"); and the worst
-// shapes alone ("short", "escapes", "pairs", "prefixes", "archaic"; see hostile_line).
+// shapes alone ("short", "escapes", "pairs", "prefixes", "slashes", "archaic"; see
+// hostile_line).
 // "vocabulary" is the middle case between running text, whose words repeat, and the
 // typical shape, whose words rarely do: words drawn uniformly from a vocabulary of 150,000
 // distinct words of two to four syllables, more than a word cache of 16,384 ways holds.
@@ -164,6 +165,7 @@ inline std::string hostile_line(const std::string& shape, std::mt19937_64& rando
   if (shape == "escapes") return repeated("<ks:", 7997);
   if (shape == "pairs") return repeated("AI", 7997);
   if (shape == "prefixes") return repeated("*", 7997);
+  if (shape == "slashes") return "x" + repeated("//", 7996);  // no option line, "//" again
   if (shape == "archaic") return n == 0 ? "//seox" : repeated("@", 7997);
   if (shape == "word") return repeated(n % 2 ? "hanguk" : "ha", 7997);
   if (shape == "failing") return repeated("kak", 7995) + "x";

@@ -1,7 +1,7 @@
 // Writes a deterministic corpus of ZW text to standard output, for the benchmarks.
 //
 //   gen_corpus [--shape typical|vocabulary|word|failing|capitals|plain|hostile|short|escapes|
-//                       pairs|prefixes|archaic] [--seed N] [--mb M]
+//                       pairs|prefixes|slashes|archaic] [--seed N] [--mb M]
 //
 // The shapes are described in corpus.hpp.
 #include <cstdint>

@@ -371,16 +371,19 @@ void BlockRun::scan_lines(Block& block, std::size_t start, std::size_t end) {
     if (slash[1] != '/') continue;
     const auto* feed = static_cast<const char*>(::memrchr(text + start, '\n', at - start));
     const std::size_t line = feed != nullptr ? static_cast<std::size_t>(feed - text) + 1 : start;
+    auto* line_end = static_cast<char*>(std::memchr(slash, '\n', end - at));
+    if (line_end == nullptr) line_end = text + end;
     if (!std::all_of(text + line, slash,
                      [](char c) { return is_blank(static_cast<unsigned char>(c)); })) {
+      // Not an option line, nor can a later "//" of the line make it one: each line is
+      // looked at once, so the pass stays linear on a line of "//" again and again.
+      from = static_cast<std::size_t>(line_end - text);
       continue;
     }
     // An option line: taken with the line number it has, and read as the translator reads
     // it, up to a NUL in place of its line feed.
     scan_settings_.line_number +=
         static_cast<std::int64_t>(count_line_feeds(text + counted, line - counted)) + 1;
-    auto* line_end = static_cast<char*>(std::memchr(slash, '\n', end - at));
-    if (line_end == nullptr) line_end = text + end;
     const char saved = *line_end;
     *line_end = '\0';
     try {
