@@ -1,6 +1,7 @@
 #include "driver/block_run.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -91,9 +92,18 @@ class Jobs {
     work_ready_.notify_one();
   }
 
-  void wait_for(Block& block) {
+  // Waits until the block is done, or until `cancel`, set within wake_all, is.
+  void wait_for(Block& block, const std::atomic<bool>& cancel) {
     std::unique_lock lock(mutex_);
-    block_done_.wait(lock, [&] { return block.done; });
+    block_done_.wait(lock, [&] { return block.done || cancel; });
+  }
+  template <typename Set>
+  void wake_all(Set set) {
+    {
+      std::lock_guard lock(mutex_);
+      set();
+    }
+    block_done_.notify_all();
   }
   bool done(const Block& block) {
     std::lock_guard lock(mutex_);
@@ -203,33 +213,40 @@ class BlockRun {
     slots_.resize(2 * static_cast<std::size_t>(jobs) + 1);
   }
 
+  BlockRun(const BlockRun&) = delete;
+  BlockRun& operator=(const BlockRun&) = delete;
+  ~BlockRun() { stop_writer(); }
+
   void run();
 
  private:
-  Block& slot(std::size_t i) {
-    auto& block = slots_[i % slots_.size()];
+  // The block being read, allocated on its first use: on the reading thread only.
+  Block& reading() {
+    auto& block = slots_[reading_ % slots_.size()];
     if (!block) block = std::make_unique<Block>(capacity_);
     return *block;
   }
-  Block& reading() { return slot(first_ + in_flight_); }
 
   void begin_block(Block& block);
   void scan(Block& block, bool at_end);
   void scan_lines(Block& block, std::size_t start, std::size_t end);
   void hand_over(Block& block);
+  bool start_threads();
   Settings& start_here(const Block& block);
   void translate_here(Block& block);
-  void write_oldest();
-  void translate_again(Block& block);
-  void write_all() {
-    while (in_flight_ > 0) write_oldest();
-  }
-  bool await_input();
+  void carry_tail(Block& from, Block& to);
+  void await_input();
+  void write_all();
+  void throw_if_failed();
+  void stop_writer();
   void flush() {
     main_.out().flush();
     main_.err().flush();
   }
-  void carry_tail(Block& from, Block& to);
+  // The writing thread's.
+  void write_blocks();
+  void write_block(Block& block);
+  void translate_again(Block& block);
 
   Translator& main_;
   InputSource& input_;
@@ -247,19 +264,36 @@ class BlockRun {
   std::uint64_t next_number_ = 0;
   bool stopped_ = false;  // the block being read ends the run
   bool no_threads_ = false;
+  std::size_t reading_ = 0;  // the slot of the block being read, counted on
 
+  // Between the reading thread, which reads, scans and hands over the blocks, and the
+  // writing thread, which writes them in order as the jobs finish them, so that neither
+  // waits for the other while there is room in the ring: a full pipe on standard output
+  // does not stop the reading, nor a slow input the writing. `ring_` guards what follows.
+  // The writing thread alone uses `main_` and `zw_active_` while blocks are in flight; the
+  // reading thread uses them only when none are (write_all).
+  std::mutex ring_;
+  std::condition_variable ring_changed_;
+  // The ring of blocks: in flight from first_, then the one being read.
+  std::vector<std::unique_ptr<Block>> slots_;
+  std::size_t first_ = 0;
+  std::size_t in_flight_ = 0;
   // `zw_active` after the last block written, and the guess for the start of the block
   // being read, taken when it is handed over.
   std::uint8_t zw_active_ = 0;
   std::uint8_t guess_ = 0;
   // One more than the number of the last block scanned whose option lines set it, or 0.
   std::uint64_t last_set_by_option_ = 0;
-  // The ring of blocks: in flight from first_, then the one being read.
-  std::vector<std::unique_ptr<Block>> slots_;
-  std::size_t first_ = 0;
-  std::size_t in_flight_ = 0;
-  // Last, so that the threads end before anything they read does.
+  std::exception_ptr write_failure_;  // what ended the writing, which ends the run
+  bool closing_ = false;              // the writing thread ends once the ring is empty
+  // It ends at once, writing nothing more: set within Jobs::wake_all, so that a wait for a
+  // job sees it.
+  std::atomic<bool> abandoned_ = false;
+
+  // Last, so that the threads end before anything they read does; the writing thread first,
+  // since it waits for the jobs.
   std::unique_ptr<Jobs> jobs_pool_;
+  std::thread writer_;
 };
 
 void BlockRun::run() {
@@ -283,9 +317,10 @@ void BlockRun::run() {
     // translated and its output written.
     if (!input_.ready()) {
       if (jobs_pool_) {
-        // The jobs go on with the lines read while the input is awaited.
+        // The jobs go on with the lines read while the input is awaited, and the writing
+        // thread writes them as they are done.
         if (block.lines > 0) hand_over(block);
-        if (!await_input()) flush();
+        await_input();
       } else {  // nothing is in flight
         if (block.lines > 0) translate_here(block);
         flush();
@@ -408,31 +443,88 @@ void BlockRun::scan_lines(Block& block, std::size_t start, std::size_t end) {
 }
 
 // Hands the block to the jobs with the guess of its `zw_active`; the guess for the blocks
-// after it is then the last that its option lines set, if any.
+// after it is then the last that its option lines set, if any. Waits while the ring is full.
 void BlockRun::hand_over(Block& block) {
-  block.start.zw_active = guess_;
-  if (scan_settings_.zw_active != kNotSet) {
-    guess_ = scan_settings_.zw_active;
-    last_set_by_option_ = block.number + 1;
-  }
-  if (!jobs_pool_ && !no_threads_) {
-    try {
-      jobs_pool_ = std::make_unique<Jobs>(jobs_, slots_.size(), main_.debug());
-    } catch (const std::system_error&) {
-      no_threads_ = true;  // the system has no more threads to give: the run goes on serially
-    }
-  }
+  if (!jobs_pool_ && !no_threads_ && !start_threads()) no_threads_ = true;
   if (no_threads_) {
+    if (scan_settings_.zw_active != kNotSet) last_set_by_option_ = block.number + 1;
     translate_here(block);
     return;
+  }
+  {
+    std::lock_guard lock(ring_);
+    block.start.zw_active = guess_;
+    if (scan_settings_.zw_active != kNotSet) {
+      guess_ = scan_settings_.zw_active;
+      last_set_by_option_ = block.number + 1;
+    }
   }
   jobs_pool_->hand_over(block);
   ++counts_.blocks;
   ++counts_.by_jobs;
-  ++in_flight_;
-  if (in_flight_ == slots_.size()) write_oldest();
-  Block& next = reading();
-  carry_tail(block, next);
+  {
+    std::unique_lock lock(ring_);
+    ++in_flight_;
+    ring_changed_.notify_all();
+    ring_changed_.wait(lock, [&] { return in_flight_ < slots_.size() || write_failure_; });
+  }
+  throw_if_failed();
+  ++reading_;
+  carry_tail(block, reading());
+}
+
+// The jobs and the writing thread; false where the system has no more threads to give,
+// and the run goes on serially.
+bool BlockRun::start_threads() {
+  try {
+    jobs_pool_ = std::make_unique<Jobs>(jobs_, slots_.size(), main_.debug());
+    writer_ = std::thread([this] { write_blocks(); });
+    return true;
+  } catch (const std::system_error&) {
+    jobs_pool_.reset();
+    return false;
+  }
+}
+
+// Waits until the input is ready, or the writing has failed.
+void BlockRun::await_input() {
+  constexpr int kCheck = 10000;  // microseconds
+  while (!input_.await_ready(kCheck)) throw_if_failed();
+  throw_if_failed();
+}
+
+// Waits until every block handed over is written and flushed; ends the run where the
+// writing has failed. The writing thread then leaves `main_` to this one.
+void BlockRun::write_all() {
+  if (!writer_.joinable()) return;
+  {
+    std::unique_lock lock(ring_);
+    ring_changed_.wait(lock, [&] { return in_flight_ == 0 || write_failure_; });
+  }
+  throw_if_failed();
+}
+
+void BlockRun::throw_if_failed() {
+  std::exception_ptr failure;
+  {
+    std::lock_guard lock(ring_);
+    failure = write_failure_;
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+// Ends the writing thread: once the ring is empty, or at once where the run ends early.
+void BlockRun::stop_writer() {
+  if (!writer_.joinable()) return;
+  bool abandon = false;
+  {
+    std::lock_guard lock(ring_);
+    closing_ = true;
+    abandon = in_flight_ > 0;
+  }
+  if (abandon) jobs_pool_->wake_all([this] { abandoned_ = true; });
+  ring_changed_.notify_all();
+  writer_.join();
 }
 
 // The unfinished line at the end of `from` becomes the beginning of `to`, which may be
@@ -495,38 +587,61 @@ void BlockRun::translate_again(Block& block) {
   zw_active_ = settings.zw_active;
 }
 
-// Writes the blocks in flight as they are done, until the input is ready (true) or all are
-// written and it is still not (false).
-bool BlockRun::await_input() {
-  // The input is watched first: a writer that waits for room in a pipe waits on this.
-  constexpr int kBlockCheck = 100;  // microseconds
-  while (in_flight_ > 0) {
-    if (input_.await_ready(kBlockCheck)) return true;
-    if (jobs_pool_->done(slot(first_))) write_oldest();
+// The writing thread: writes each block in order as its job finishes it, flushing the output
+// whenever the next is not yet done, so that a reader sees every line written before the
+// filter waits. Stops at the first failure, which the reading thread then throws.
+void BlockRun::write_blocks() {
+  try {
+    for (;;) {
+      Block* block = nullptr;
+      {
+        std::unique_lock lock(ring_);
+        ring_changed_.wait(lock, [&] { return in_flight_ > 0 || closing_; });
+        if (abandoned_ || in_flight_ == 0) return;
+        block = slots_[first_].get();
+      }
+      // Locks are never nested: the ring's is let go before a job's is taken.
+      if (!jobs_pool_->done(*block)) flush();
+      jobs_pool_->wait_for(*block, abandoned_);
+      if (abandoned_) return;
+      write_block(*block);
+      if (block->ending) throw *block->ending;
+      const Block* next = nullptr;
+      {
+        std::lock_guard lock(ring_);
+        if (in_flight_ > 1) next = slots_[(first_ + 1) % slots_.size()].get();
+      }
+      if (next == nullptr || !jobs_pool_->done(*next)) flush();
+      {
+        std::lock_guard lock(ring_);
+        // The block being read starts as this one ended, unless an option line in a block
+        // between them set it.
+        if (last_set_by_option_ <= block->number + 1) guess_ = zw_active_;
+        first_ = (first_ + 1) % slots_.size();
+        --in_flight_;
+      }
+      ring_changed_.notify_all();
+    }
+  } catch (...) {
+    {
+      std::lock_guard lock(ring_);
+      write_failure_ = std::current_exception();
+    }
+    ring_changed_.notify_all();
   }
-  return input_.ready();
 }
 
-// Waits for the oldest block in flight, translates it again if its guess was wrong, and
-// writes it.
-void BlockRun::write_oldest() {
-  Block& block = slot(first_);
-  jobs_pool_->wait_for(block);
-  first_ = (first_ + 1) % slots_.size();
-  --in_flight_;
+// Writes a block that its job has done, translated again first if its guess was wrong.
+void BlockRun::write_block(Block& block) {
   if (block.start.zw_active != zw_active_) {
     translate_again(block);
-  } else {
-    if (block.error) std::rethrow_exception(block.error);
-    main_.out().append(block.output);
-    main_.err().append(block.errors);
-    if (block.failure) throw *block.failure;
-    zw_active_ = block.end_zw_active;
+    return;
   }
-  // The block being read starts as this one ended, unless an option line in a block
-  // between them set it.
-  if (last_set_by_option_ <= block.number + 1) guess_ = zw_active_;
-  if (block.ending) throw *block.ending;
+  if (block.error) std::rethrow_exception(block.error);
+  main_.out().append(block.output);
+  main_.err().append(block.errors);
+  if (block.failure) throw *block.failure;
+  zw_active_ = block.end_zw_active;
 }
 
 }  // namespace

@@ -14,8 +14,17 @@
 // same state, typically the first mark either meets; from there on the job's output holds.
 // A wrong guess costs time and never a byte.
 //
+// Three kinds of thread share the work. The reading thread (the caller's) reads the input
+// straight into the blocks, makes the first pass and hands each block over. The jobs
+// translate. The writing thread writes the blocks in input order as they are done, and
+// translates again where a guess was wrong. A ring of two blocks a job, and one being read,
+// bounds the memory; the reader and the writer wait for each other only when it is full or
+// empty, so a slow reader of standard output does not stop the reading, nor a slow writer
+// of standard input the writing.
+//
 // The jobs start only when more input is ready than one block. Before every read that could
-// wait, the lines read so far are translated and written, as the serial run does.
+// wait, the lines read so far are translated and written, as the serial run does: the
+// writing thread flushes whenever the next block is not yet done.
 #pragma once
 
 #include <cstddef>
