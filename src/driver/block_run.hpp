@@ -44,6 +44,16 @@ inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
 inline constexpr unsigned kMostAutomaticJobs = 64;
 inline constexpr unsigned kMostJobs = 256;
 
+// The jobs an automatic choice takes on `processors`: one a processor, but one where there
+// are more than two, left to the threads that read and write (on 15 processors, 200 MB of
+// real text took 0.34 s on 14 jobs and 0.40 s on 15), at most kMostAutomaticJobs.
+constexpr unsigned automatic_jobs(unsigned processors) {
+  const unsigned jobs = processors > 2 ? processors - 1 : processors;
+  return jobs < kMostAutomaticJobs ? jobs : kMostAutomaticJobs;
+}
+static_assert(automatic_jobs(1) == 1 && automatic_jobs(2) == 2 && automatic_jobs(15) == 14 &&
+              automatic_jobs(200) == kMostAutomaticJobs);
+
 // What a run on several jobs did, for the benchmarks.
 struct BlockCounts {
   std::uint64_t blocks = 0;            // cut from the input

@@ -22,7 +22,8 @@ constexpr const char kVersion[] = "zwvx 1.41\n";
 constexpr const char kLongOptions[] =
     "\n"
     "  --jobs=N        translate on N threads (0 or none: one per processor the process\n"
-    "                  may use, within a CPU quota, at most 64);\n"
+    "                  may use, within a CPU quota, but one for reading and writing where\n"
+    "                  there are more than 2, at most 64);\n"
     "                  the output is the same byte for byte\n"
     "  --block-size=N  bytes of whole lines a thread takes at once (default 262144)\n"
     "  --utf8          the input is UTF-8: a character of 2 to 4 bytes is one unit, and\n"
@@ -78,7 +79,7 @@ void Filter::begin(int argc, const char* const* argv) {
   read_arguments(argc, argv);
   translator_.options().check_ks_options();
   if (settings.pass_mode != kPassRemove) echo_options();
-  if (jobs_ == 0) jobs_ = std::min(available_processors(), kMostAutomaticJobs);
+  if (jobs_ == 0) jobs_ = automatic_jobs(available_processors());
 }
 
 void Filter::run_lines(InputSource& input, std::size_t size) {
