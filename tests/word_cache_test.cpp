@@ -269,7 +269,7 @@ TEST(WordCache, RestsWhileFewWordsRepeatAndLooksUpAgainLater) {
   EXPECT_GT(on_words.hits, on_words.lookups * 99 / 100);
 
   // After soup, words that repeat are looked up again: the rests end, and so does a plan
-  // without the cache that timed trials on the soup chose (of at most 4 MiB).
+  // without the cache that timed trials on the soup chose (of at most 8 MiB).
   const Outcome both = run(soup + repeated + repeated + repeated, {});
   EXPECT_GT(both.hits, on_words.hits / 2);
 }

@@ -154,16 +154,21 @@ class WordCache {
   // times the time of reading every word. So the cost itself is measured, in trials: after
   // kFirstTrial bytes of text, kTrialStretches stretches of kStretchBytes, without the
   // cache and with it in turn, are timed. The cheaper per byte (the median of its
-  // stretches) is kept for the next kShortestPlan bytes, then tried again; a plan that a
-  // trial confirms is kept twice as long, up to kLongestPlan with the cache and
-  // kLongestPlanWithout without it (the hit rate, which shows where text changes, is not
-  // seen then). The output is the same either way: only the time depends on the clock.
+  // stretches; without the cache only where clearly cheaper) is kept for the next kShortestPlan
+  // bytes, then tried again; a plan that a trial confirms is kept twice as long, up to kLongestPlan
+  // with the cache and kLongestPlanWithout without it (the hit rate, which shows where text
+  // changes, is not seen then). The output is the same either way: only the time depends on the
+  // clock.
   static constexpr std::uint64_t kFirstTrial = 1024 * 1024;
   static constexpr int kTrialStretches = 8;
-  static constexpr std::uint64_t kStretchBytes = 32 * 1024;
+  static constexpr std::uint64_t kStretchBytes = 16 * 1024;
+  // The cache is set aside only where the text is cheaper without it by this factor: on
+  // real text the first trials come before the table holds the common words, and find the
+  // two within a few per cent of each other.
+  static constexpr double kCheaperWithout = 0.95;
   static constexpr std::uint64_t kShortestPlan = 2 * 1024 * 1024;
   static constexpr std::uint64_t kLongestPlan = 64 * 1024 * 1024;
-  static constexpr std::uint64_t kLongestPlanWithout = 4 * 1024 * 1024;
+  static constexpr std::uint64_t kLongestPlanWithout = 8 * 1024 * 1024;
 
   // The slots are allocated on the first use: a run that never caches a word (one on
   // several jobs keeps a translator on the main thread) never has them.
@@ -288,8 +293,9 @@ class WordCache {
     std::uint32_t hits_ = 0;
   };
   // Whether words are to be looked up: not while the cache rests, nor while a trial
-  // (below) times the text without it.
-  bool looks_up() const { return resting_ == 0 && planned_on_; }
+  // (below) times the text without it. A trial's stretches with the cache look up even
+  // while it rests, or they would time the text without it twice.
+  bool looks_up() const { return planned_on_ && (resting_ == 0 || stretch_ >= 0); }
   // Counts a line of `bytes` bytes of text on the word cache's path, looked up or not.
   void count_line(std::size_t bytes) {
     resting_ -= std::min<std::uint64_t>(resting_, bytes);
@@ -398,7 +404,7 @@ class WordCache {
       stretch_start_ = now;
       return;
     }
-    const bool on = median_rate(1) < median_rate(0);
+    const bool on = !(median_rate(0) < kCheaperWithout * median_rate(1));
     plan_ = on == planned_on_after_ ? std::min(2 * plan_, on ? kLongestPlan : kLongestPlanWithout)
                                     : kShortestPlan;
     planned_on_after_ = on;
