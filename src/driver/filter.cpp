@@ -79,7 +79,6 @@ void Filter::begin(int argc, const char* const* argv) {
   read_arguments(argc, argv);
   translator_.options().check_ks_options();
   if (settings.pass_mode != kPassRemove) echo_options();
-  if (jobs_ == 0) jobs_ = automatic_jobs(available_processors());
 }
 
 void Filter::run_lines(InputSource& input, std::size_t size) {
@@ -88,7 +87,11 @@ void Filter::run_lines(InputSource& input, std::size_t size) {
   // Line by line on this thread on one job, and wherever standard error receives text line
   // by line (the traces), whose order among the lines of standard output must stay that of
   // the serial run.
-  if (jobs_ <= 1 || size < block_size_ || debug.debug2 || debug.debug3 || debug.debug5) {
+  const bool serial = size < block_size_ || debug.debug2 || debug.debug3 || debug.debug5;
+  // The automatic choice, made where a run could take more than one job: a call of the
+  // library on a short text reads no processor count nor control group.
+  if (!serial && jobs_ == 0) jobs_ = automatic_jobs(available_processors());
+  if (serial || jobs_ <= 1) {
     if (!line_buffer_) line_buffer_ = std::make_unique<char[]>(kLineBufferSize);
     LineReader lines(input, out(), err(), line_buffer_.get());
     char* line = nullptr;

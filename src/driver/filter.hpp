@@ -52,7 +52,7 @@ class Filter {
   bool read_long_option(const char* argument);
   void echo_options();
   Translator translator_;
-  unsigned jobs_ = 0;                    // 0: automatic, until begin has made the choice
+  unsigned jobs_ = 0;                    // 0: automatic, until run_lines has made the choice
   std::unique_ptr<char[]> line_buffer_;  // the serial run's, kept from run to run
   std::size_t block_size_ = kDefaultBlockSize;
   BlockCounts block_counts_;
