@@ -447,7 +447,6 @@ void BlockRun::scan_lines(Block& block, std::size_t start, std::size_t end) {
 void BlockRun::hand_over(Block& block) {
   if (!jobs_pool_ && !no_threads_ && !start_threads()) no_threads_ = true;
   if (no_threads_) {
-    if (scan_settings_.zw_active != kNotSet) last_set_by_option_ = block.number + 1;
     translate_here(block);
     return;
   }

@@ -46,6 +46,11 @@ unsigned v1_quota(const std::string& folder) {
                        std::strtoll(period->c_str(), nullptr, 10));
 }
 
+// The tighter of two quotas, where 0 is none.
+unsigned tighter(unsigned a, unsigned b) {
+  return a == 0 ? b : b == 0 ? a : std::min(a, b);
+}
+
 // Whether the comma-separated `controllers` name the cpu controller.
 bool names_cpu(std::string_view controllers) {
   while (!controllers.empty()) {
@@ -63,8 +68,7 @@ unsigned smallest_quota(const std::string& mount, std::string path, bool v2) {
   unsigned smallest = 0;
   for (;;) {
     const std::string folder = mount + (path == "/" ? "" : path);
-    const unsigned quota = v2 ? v2_quota(folder) : v1_quota(folder);
-    if (quota != 0) smallest = smallest == 0 ? quota : std::min(smallest, quota);
+    smallest = tighter(smallest, v2 ? v2_quota(folder) : v1_quota(folder));
     if (path.empty() || path == "/") return smallest;
     const std::size_t slash = path.rfind('/');
     path = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
@@ -75,9 +79,7 @@ unsigned smallest_quota(const std::string& mount, std::string path, bool v2) {
 
 unsigned quota_processors(std::string_view cgroups, const std::string& root) {
   unsigned smallest = 0;
-  const auto take = [&](unsigned quota) {
-    if (quota != 0) smallest = smallest == 0 ? quota : std::min(smallest, quota);
-  };
+  const auto take = [&](unsigned quota) { smallest = tighter(smallest, quota); };
   // Lines of "id:controllers:path".
   while (!cgroups.empty()) {
     const std::size_t end = std::min(cgroups.find('\n'), cgroups.size());
