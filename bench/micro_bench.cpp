@@ -178,30 +178,35 @@ BENCHMARK_CAPTURE(BM_ScanLine, capitals, "capitals");
 BENCHMARK_CAPTURE(BM_ScanLine, plain, "plain");
 
 // The writer alone: a line's worth of syllables, blanks and plain units, again and again.
-void BM_OutputUnit(benchmark::State& state) {
+void BM_WriteUnits(benchmark::State& state) {
   zwvx::NullSink sink;
   zwvx::OutputBuffer out(sink);
   zwvx::OutputBuffer err(sink);
   const zwvx::Settings settings = default_settings();
   zwvx::DebugFlags debug;
   zwvx::OutputWriter writer(settings, debug, out, err);
-  const char* syllables[] = {"han", "kuk", "mal", "eul", "sseun", "ta"};
+  const char* spellings[] = {"han", "kuk", "mal", "eul", "sseun", "ta"};
+  std::vector<zwvx::Reading> syllables;
+  for (const char* spelling : spellings) {
+    syllables.push_back(zwvx::Reading::of_syllable(zwvx::find_syllable(spelling)));
+  }
   std::size_t bytes = 0;
+  writer.begin_line(false);
   for (auto _ : state) {
     for (int word = 0; word < 12; ++word) {
-      for (const char* syllable : syllables) {
-        writer.output_unit(syllable, std::strlen(syllable), true, true, true);
-        bytes += std::strlen(syllable);
+      for (const zwvx::Reading syllable : syllables) {
+        writer.write_syllable(syllable);
+        bytes += static_cast<std::size_t>(syllable.consumed());
       }
-      writer.output_unit(" ", 1, false, false, true);
+      writer.write_plain(" ", 1);
       ++bytes;
     }
-    writer.output_unit("\n", 1, false, false, true);
+    writer.end_line();
     ++bytes;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_OutputUnit);
+BENCHMARK(BM_WriteUnits);
 
 // The whole filter in-process, line reader and option lines included.
 void BM_Filter(benchmark::State& state, const char* shape) {

@@ -34,10 +34,11 @@
 
 namespace {
 
-using zwvx::OutputWriter;
+using zwvx::Cursor;
 using zwvx::WordCache;
 using zwvx::WordEntry;
 using zwvx::WordKey;
+using zwvx::WordText;
 
 // Where the loops write: a buffer written again from its start whenever it is nearly full.
 class Sink {
@@ -60,13 +61,12 @@ class Sink {
 };
 
 // The word at `p` from the cache: held, or kept now with its letters as its text.
-void put_cached(WordCache::Use& use, const WordKey& key, const char* p,
-                OutputWriter::Cursor& cursor) {
+void put_cached(WordCache::Use& use, const WordKey& key, const char* p, Cursor& cursor) {
   if (const WordEntry* const entry = use.find(key)) {
-    OutputWriter::put_word(cursor, entry->word);
+    cursor.put_word(entry->word);
     return;
   }
-  OutputWriter::WordText word{};
+  WordText word{};
   word.length = static_cast<std::uint8_t>(key.length);
   word.reach = static_cast<std::uint8_t>(key.length + 1);
   word.count = 1;
@@ -75,7 +75,7 @@ void put_cached(WordCache::Use& use, const WordKey& key, const char* p,
     entry->word = word;
     use.filling().fill(*entry, key);
   }
-  OutputWriter::put_word(cursor, word);
+  cursor.put_word(word);
 }
 
 std::size_t cut(const char* p, const char* end, bool cached) {
@@ -83,12 +83,12 @@ std::size_t cut(const char* p, const char* end, bool cached) {
   WordCache cache;
   WordCache::Use use = cache.begin_use(zwvx::scan_settings_of(
       zwvx::Settings{}, zwvx::DebugFlags{}, zwvx::OutputBuffer::kDefaultCapacity));
-  OutputWriter::Cursor cursor{sink.begin(), 0, OutputWriter::kOpen, SIZE_MAX / 2};
+  Cursor cursor{sink.begin(), 0, Cursor::kOpen, SIZE_MAX / 2};
   while (p < end) {
     const auto c = static_cast<unsigned char>(*p);
     const WordKey key = c >= 'a' && c <= 'z' ? zwvx::word_key(p, false) : WordKey{0, 0, 0};
     if (key.length == 0) {
-      OutputWriter::put_plain_byte(cursor, *p++);
+      cursor.put_plain_byte(*p++);
     } else {
       if (cached) {
         put_cached(use, key, p, cursor);
@@ -96,7 +96,7 @@ std::size_t cut(const char* p, const char* end, bool cached) {
         cursor.out[0] = cursor.mark;
         std::memcpy(cursor.out + 1, p, 16);
         cursor.out += 1 + key.length;
-        cursor.mark = OutputWriter::kJoin;
+        cursor.mark = Cursor::kJoin;
       }
       p += key.length;
       if (*p == '-') ++p;
@@ -125,7 +125,7 @@ std::size_t masks(const char* text, const char* end) {
   WordCache cache;
   WordCache::Use use = cache.begin_use(zwvx::scan_settings_of(
       zwvx::Settings{}, zwvx::DebugFlags{}, zwvx::OutputBuffer::kDefaultCapacity));
-  OutputWriter::Cursor cursor{sink.begin(), 0, OutputWriter::kOpen, SIZE_MAX / 2};
+  Cursor cursor{sink.begin(), 0, Cursor::kOpen, SIZE_MAX / 2};
   const char* p = text;      // past the last word
   std::uint64_t before = 0;  // the letters of the block before, for its last byte
   for (const char* block = text; block < end; block += 64) {
@@ -138,7 +138,7 @@ std::size_t masks(const char* text, const char* end) {
       if (word < p || word >= end) continue;
       while (p < word) {  // the bytes since the last word
         const auto gap = std::min<std::size_t>(static_cast<std::size_t>(word - p), 16);
-        OutputWriter::put_plain_run(cursor, p, gap);
+        cursor.put_plain_run(p, gap);
         p += gap;
       }
       const WordKey key = zwvx::word_key(word, false);

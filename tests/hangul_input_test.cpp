@@ -11,6 +11,7 @@
 #include "hangul/jamo.hpp"
 #include "hangul/syllables.hpp"
 #include "reader/syllable_reader.hpp"
+#include "reference.hpp"
 #include "test_support.hpp"
 
 namespace zwvx {

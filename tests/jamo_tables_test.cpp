@@ -42,14 +42,14 @@ std::vector<TableInfo> all_tables() {
 
 // Whether match_jamo gives for `text` the spelling and the match length of the documented
 // table walk.
-testing::AssertionResult matches_as_the_walk(const TableInfo& table, const std::string& text,
-                                             bool case_split) {
+::testing::AssertionResult matches_as_the_walk(const TableInfo& table, const std::string& text,
+                                               bool case_split) {
   int fast_matched = -1;
   int slow_matched = -1;
   const char* fast = match_jamo(text.c_str(), table.id, fast_matched, case_split);
   const char* slow = reference::match_jamo(text.c_str(), table.records, slow_matched, case_split);
-  if (fast == slow && fast_matched == slow_matched) return testing::AssertionSuccess();
-  return testing::AssertionFailure()
+  if (fast == slow && fast_matched == slow_matched) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
          << table.name << ": " << text << " case_split " << case_split << ": "
          << (fast != nullptr ? fast : "null") << " (" << fast_matched << ") against "
          << (slow != nullptr ? slow : "null") << " (" << slow_matched << ")";

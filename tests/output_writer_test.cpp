@@ -99,26 +99,28 @@ TEST(WriteOutput, SilentWritesNothingButStillTraces) {
 
 // Units handed to the writer one by one, to see its state between them.
 TEST(WriteOutput, UntranslatedTextAndTheEndOfInput) {
+  using testing::WriterProbe;
   Pipeline pipeline;
   OutputWriter& w = pipeline.writer;
+  w.begin_line(false);
   const std::string digits(70, '1');
-  w.output_unit(digits.c_str(), digits.size(), false, false, true);
-  w.output_unit("ka", 2, true, true, true);  // a bracket is open now
-  EXPECT_TRUE(w.in_bracket());
+  w.write_plain(digits.c_str(), digits.size());
+  w.write_syllable(testing::syllable("ka"));  // a bracket is open now
+  EXPECT_TRUE(WriterProbe::in_bracket(w));
   // Untranslated text closes it, is never broken, and resets the column.
   const std::string long_text(100, 'u');
-  w.output_unit(long_text.c_str(), long_text.size(), false, false, false);
-  EXPECT_FALSE(w.in_bracket());
-  EXPECT_EQ(w.out_column(), 0);
-  w.output_unit("abc", 3, false, false, true);
-  EXPECT_EQ(w.out_column(), 3);
-  w.output_unit("ka", 2, true, true, true);
+  w.copy_line(long_text.c_str(), long_text.size());
+  EXPECT_FALSE(WriterProbe::in_bracket(w));
+  EXPECT_EQ(WriterProbe::out_column(w), 0);
+  w.write_plain("abc", 3);
+  EXPECT_EQ(WriterProbe::out_column(w), 3);
+  w.write_syllable(testing::syllable("ka"));
   // The end-of-input call closes the bracket and changes nothing else.
-  w.output_unit(nullptr, 0, false, false, false);
-  EXPECT_TRUE(w.in_bracket());
-  EXPECT_EQ(w.out_column(), 6);
-  EXPECT_EQ(pipeline.take_output(), digits + "\\\n[ga" + "]" + long_text + "abc[ga]");
-  w.output_unit(nullptr, 0, false, false, false);
+  w.end_input();
+  EXPECT_TRUE(WriterProbe::in_bracket(w));
+  EXPECT_EQ(WriterProbe::out_column(w), 6);
+  EXPECT_EQ(pipeline.take_output(), digits + "\\\n[ga" + "]" + long_text + "\nabc[ga]");
+  w.end_input();
   EXPECT_EQ(pipeline.take_output(), "]");
 }
 
@@ -200,7 +202,7 @@ TEST(LoneJamoText, FollowsFromTheJamoTables) {
 // bracket where the 2350 hold it, else in ZW in a bracket of its own. The spelling is put
 // together from the records that the codes name, and looked up by the linear scan, apart
 // from the tables the writer takes.
-TEST(PutReading, WritesWhatTheSpellingGives) {
+TEST(PutSyllable, WritesWhatTheSpellingGives) {
   const auto codes = [](JamoTableId table) {
     std::vector<std::uint32_t> list;
     for (std::size_t row = 0; records_of(table)[row].canonical != nullptr; ++row) {
@@ -226,8 +228,8 @@ TEST(PutReading, WritesWhatTheSpellingGives) {
         const std::string expected =
             index >= 0 ? "[" + std::string(vx_spelling(index)) : "[" + spelling + "]";
         char buffer[64];
-        OutputWriter::Cursor cursor{buffer, 0, OutputWriter::kOpen, 72};
-        OutputWriter::put_reading(cursor, initial, vowel, final);
+        Cursor cursor{buffer, 0, Cursor::kOpen, 72};
+        cursor.put_syllable(initial, vowel, final);
         ASSERT_EQ(std::string(buffer, cursor.out), expected) << spelling;
         ASSERT_EQ(cursor.column, expected.size()) << spelling;
         ASSERT_EQ(cursor.in_bracket(), index >= 0) << spelling;
@@ -241,7 +243,7 @@ TEST(PutReading, WritesWhatTheSpellingGives) {
 
 // The reading of a syllable of the 2350, which the writer takes for a unit it is handed
 // spelled out, is the reading of its spelling.
-TEST(PutReading, TheReadingOfASyllableIsItsSpelling) {
+TEST(PutSyllable, TheReadingOfASyllableIsItsSpelling) {
   for (int i = 0; i < kSyllableCount; ++i) {
     const auto index = static_cast<std::int16_t>(i);
     const Reading reading = Reading::of_syllable(index);

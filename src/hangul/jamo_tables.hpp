@@ -309,4 +309,17 @@ constexpr const JamoRecord* records_of(JamoTableId table) {
   return nullptr;
 }
 
+// The longest canonical spelling of a lone jamo or a connector: what a nathsori hands on.
+constexpr std::size_t longest_nathsori_spelling() {
+  std::size_t longest = 0;
+  for (const JamoTableId table : {JamoTableId::kLoneJamo, JamoTableId::kConnector}) {
+    for (const JamoRecord* record = records_of(table); record->canonical != nullptr; ++record) {
+      std::size_t length = 0;
+      while (record->canonical[length] != '\0') ++length;
+      if (length > longest) longest = length;
+    }
+  }
+  return longest;
+}
+
 }  // namespace zwvx

@@ -6,40 +6,6 @@
 namespace zwvx {
 namespace {
 
-// A syllable's spelling: at most 7 letters in either notation, and its NUL.
-struct Spelling {
-  std::array<char, 8> text{};
-};
-static_assert(sizeof(Spelling) == 8);
-
-constexpr Spelling concatenate(const char* a, const char* b, const char* c) {
-  Spelling spelling;
-  std::size_t n = 0;
-  for (const char* part : {a, b, c}) {
-    for (; *part != '\0'; ++part) {
-      if (n + 1 >= spelling.text.size()) throw "a syllable spelling is longer than 7 letters";
-      spelling.text[n++] = *part;
-    }
-  }
-  return spelling;
-}
-
-// The spelling table of one notation, from the spellings of single jamo in it.
-using JamoSpeller = const char* (*)(int);
-constexpr auto build_spelling_table(JamoSpeller initial, JamoSpeller vowel, JamoSpeller final) {
-  std::array<Spelling, kSyllableCount> table{};
-  for (int i = 0; i < kSyllableCount; ++i) {
-    const JamoParts p = jamo_parts(static_cast<std::int16_t>(i));
-    table[i] = concatenate(initial(p.initial), vowel(p.vowel), final(p.final));
-  }
-  return table;
-}
-
-constexpr std::array<Spelling, kSyllableCount> kZwTable =
-    build_spelling_table(zw_initial, zw_vowel, zw_final);
-constexpr std::array<Spelling, kSyllableCount> kVxTable =
-    build_spelling_table(vx_initial, vx_vowel, vx_final);
-
 // A run of at most three lower-case letters as a number below 27^3; the empty run is 0.
 constexpr int kRunKeys = 27 * 27 * 27;
 constexpr int run_key(const char* run, std::size_t length) {
@@ -102,13 +68,6 @@ std::int16_t find_syllable(const char* spelling) {
   const int final_key = take_run(p, kConsonant);
   if (*p != '\0' || initial_key < 0 || vowel_key <= 0 || final_key < 0) return -1;
   return syllable_index(kInitialOfRun[initial_key], kVowelOfRun[vowel_key], kFinalOfRun[final_key]);
-}
-
-const char* zw_spelling(std::int16_t index) {
-  return kZwTable[index].text.data();
-}
-const char* vx_spelling(std::int16_t index) {
-  return kVxTable[index].text.data();
 }
 
 }  // namespace zwvx

@@ -85,8 +85,4 @@ constexpr bool holds_syllable(int initial_vowel, int final) {
 // final letters, which a ZW spelling allows in one way only.
 std::int16_t find_syllable(const char* spelling);
 
-// The ZW and VX spellings of a syllable index from 0 to 2349.
-const char* zw_spelling(std::int16_t index);
-const char* vx_spelling(std::int16_t index);
-
 }  // namespace zwvx

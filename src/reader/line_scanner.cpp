@@ -170,7 +170,7 @@ const char* LineScanner::write_words(const char* p) {
   const ByteKinds* kinds = &byte_kinds();
   const bool blank_is_plain = paths_.inside_kinds[static_cast<unsigned char>(' ')] == kPlainByte;
   WordCache::Use cache = kLooksUp ? word_cache_.begin_use(scan_settings_) : WordCache::Use();
-  OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);
+  Cursor cursor = writer_.begin_units(kWordSyllables);
   const char* const limit = writer_.room_limit(kWordSyllables);
   while (p < end) {
     const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
@@ -183,7 +183,7 @@ const char* LineScanner::write_words(const char* p) {
           // The blank after it at once, where it is a plain byte: the commonest unit after
           // a word. A cached word leaves room for it before the room is kept again.
           if (*p == ' ' && p < end && blank_is_plain) {
-            OutputWriter::put_blank_after_syllable(cursor);
+            cursor.put_plain_byte(' ');
             ++p;
           }
           writer_.keep_room(kWordSyllables, limit, cursor);
@@ -192,10 +192,10 @@ const char* LineScanner::write_words(const char* p) {
       }
       // Read at a cursor of its own, whose place in memory the writer's calls may take: the
       // loop's stays in registers.
-      OutputWriter::Cursor reading = cursor;
+      Cursor reading = cursor;
       const auto put = [&reading](int, std::uint32_t initial, std::uint32_t vowel,
                                   std::uint32_t final) {
-        OutputWriter::put_reading(reading, initial, vowel, final);
+        reading.put_syllable(initial, vowel, final);
       };
       reader_.prepare_keys();
       size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line),
@@ -205,13 +205,13 @@ const char* LineScanner::write_words(const char* p) {
       p = after_unit(p + size, end, delimiter);
     } else if (kind == kPlainByte) {
       if ((*kinds)[static_cast<unsigned char>(p[1])] != kPlainByte || p + 1 == end) {
-        OutputWriter::put_plain_byte(cursor, *p++);  // the commonest: a blank between words
+        cursor.put_plain_byte(*p++);  // the commonest: a blank between words
       } else {
         // The plain bytes up to the next of another kind, at most a run's worth at once.
-        const char* const run_end = p + std::min<std::size_t>(OutputWriter::kMostPlainRun, end - p);
+        const char* const run_end = p + std::min<std::size_t>(Cursor::kMostPlainRun, end - p);
         const char* q = p + 2;
         while (q < run_end && (*kinds)[static_cast<unsigned char>(*q)] == kPlainByte) ++q;
-        OutputWriter::put_plain_run(cursor, p, static_cast<std::size_t>(q - p));
+        cursor.put_plain_run(p, static_cast<std::size_t>(q - p));
         p = q;
       }
     } else if (kind == kMark) {  // dropped from the output
@@ -223,23 +223,23 @@ const char* LineScanner::write_words(const char* p) {
     }
     writer_.keep_room(kWordSyllables, limit, cursor);
   }
-  writer_.end_syllables(cursor);
+  writer_.end_units(cursor);
   if constexpr (kLooksUp) word_cache_.end_use(cache);
   return p;
 }
 
 int LineScanner::write_cached_word(const char* p, bool folds, WordCache::Use& cache,
-                                   OutputWriter::Cursor& cursor) {
+                                   Cursor& cursor) {
   const WordKey key = word_key(p, folds);
   if (key.length == 0) return 0;  // too long to key, or "@" ends it
   if (const WordEntry* const entry = cache.find(key)) {
-    OutputWriter::put_word(cursor, entry->word);
+    cursor.put_word(entry->word);
     return key.length;
   }
   WordEntry* const entry = cache.admit(key);
   if (entry == nullptr) return 0;  // the words of its set keep their places
   if (!read_new_word(p, key, *entry, cache.filling())) return 0;
-  OutputWriter::put_word(cursor, entry->word);
+  cursor.put_word(entry->word);
   return key.length;
 }
 
@@ -262,7 +262,7 @@ const char* LineScanner::scan_syllables(const char* p, const ByteKinds& kinds) {
   // At a byte of a word's kind, the rules give a syllable, else the letter run; so the
   // syllables that follow one another from such bytes go to the writer together.
   const char* const start = p;
-  writer_.write_readings([this, &p, &kinds] {
+  writer_.write_syllables([this, &p, &kinds] {
     if (kinds[static_cast<unsigned char>(*p)] != kWord) return Reading();  // the NUL too
     const Reading reading = reader_.read(static_cast<int>(p - line_));
     if (reading.is_syllable()) p += reading.consumed();
@@ -275,7 +275,7 @@ const char* LineScanner::scan_syllables(const char* p, const ByteKinds& kinds) {
 const char* LineScanner::scan_word(const char* p) {
   const Reading reading = reader_.read(static_cast<int>(p - line_));
   if (!reading.is_syllable()) return scan_letter_run(p);
-  writer_.write_reading(reading);
+  writer_.write_syllable(reading);
   return after_unit(p + reading.consumed(), end_, settings_.delimiter);
 }
 
@@ -367,7 +367,7 @@ const char* LineScanner::scan_character(const char* p) {
   const auto available = static_cast<std::size_t>(end_ - p);
   if (settings_.hangul != 0 && settings_.zw_active != 0) {
     if (const int combination = hangul_syllable_at(p, available); combination >= 0) {
-      writer_.write_reading(Reading::of_jamo(parts_of_combination(combination), 3));
+      writer_.write_syllable(Reading::of_jamo(parts_of_combination(combination), 3));
       return after_unit(p + 3, end_, settings_.delimiter);
     }
   }
@@ -390,7 +390,7 @@ const char* LineScanner::scan_cached_capital_word(const char* p) {
   }
   const Reading reading = reader_.read(static_cast<int>(p - line_));
   if (reading.is_syllable()) {  // not kept: the scanner goes on inside the run
-    writer_.write_reading(reading);
+    writer_.write_syllable(reading);
     return after_unit(p + reading.consumed(), end_, settings_.delimiter);
   }
   if (lookup.free != nullptr) lookup.filling.fill_as_it_stands(*lookup.free, key);
@@ -404,9 +404,9 @@ const char* LineScanner::scan_cached_capitals(const char* p, std::size_t run) {
     lookup = word_cache_.look_up(key, scan_settings_);
     if (const WordEntry* const held = lookup.held) {
       if (held->word.count == 0) return scan_letter_run(p);  // it goes out as it stands
-      OutputWriter::Cursor cursor = writer_.begin_syllables(kWordSyllables);
-      OutputWriter::put_word(cursor, held->word);
-      writer_.end_syllables(cursor);
+      Cursor cursor = writer_.begin_units(kWordSyllables);
+      cursor.put_word(held->word);
+      writer_.end_units(cursor);
       return after_unit(p + run, end_, settings_.delimiter);
     }
   }
@@ -431,7 +431,7 @@ const char* LineScanner::scan_cached_capitals(const char* p, std::size_t run) {
 const char* LineScanner::scan_checked_run(const char* p, std::size_t run) {
   const int run_end = static_cast<int>(p - line_ + run);
   int at = static_cast<int>(p - line_);
-  writer_.write_readings([this, &at, run_end] {
+  writer_.write_syllables([this, &at, run_end] {
     if (at >= run_end) return Reading();
     const Reading reading = reader_.read(at);
     at += reading.consumed();

@@ -84,8 +84,7 @@ class LineScanner {
   // 0 where the word is to be read the ordinary way, of which nothing is written then.
   // `p` is in the copy of the line (copy_), where 16 bytes can be read from it; `folds`:
   // case splitting off.
-  int write_cached_word(const char* p, bool folds, WordCache::Use& cache,
-                        OutputWriter::Cursor& cursor);
+  int write_cached_word(const char* p, bool folds, WordCache::Use& cache, Cursor& cursor);
   // The same for a word that has just taken `entry`: read into it; whether it is kept
   // there, to be written from it.
   [[gnu::noinline]] bool read_new_word(const char* p, const WordKey& key, WordEntry& entry,
@@ -148,7 +147,7 @@ class LineScanner {
   static_assert(OutputBuffer::kDefaultCapacity >= kWordSyllables * OutputWriter::kMostSyllableBytes,
                 "the program's output buffer holds the syllables written at a cursor at once");
   static_assert(
-      1 + OutputWriter::WordText::kCapacity <= kWordSyllables * OutputWriter::kMostSyllableBytes,
+      1 + WordText::kCapacity <= kWordSyllables * OutputWriter::kMostSyllableBytes,
       "a word from the cache, its mark and whole text, fits in the room of the syllables");
 
   // The words met before, and whether the current line looks words up in them: where its

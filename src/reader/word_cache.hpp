@@ -120,7 +120,7 @@ struct WordEntry {
   std::uint64_t high;
   std::uint32_t generation;  // the cache's when the entry was filled; 0: never
   std::uint8_t credit;       // hits kept against the words that would take the slot
-  OutputWriter::WordText word;
+  WordText word;
 };
 inline constexpr std::size_t kCacheLine = 64;
 static_assert(sizeof(WordEntry) == kCacheLine, "an entry a cache line");
@@ -189,11 +189,11 @@ class WordCache {
   struct Filling {
     std::uint32_t generation;
     // With the text of the word's syllables, `count` of them; whether the entry holds it
-    // then (OutputWriter::spell_word), else it is left empty.
+    // then (spell_word), else it is left empty.
     bool fill_spelled(WordEntry& entry, const WordKey& key, const Reading* readings,
                       int count) const {
       entry.generation = 0;
-      if (!OutputWriter::spell_word(readings, count, entry.word)) return false;
+      if (!spell_word(readings, count, entry.word)) return false;
       fill(entry, key);
       return true;
     }

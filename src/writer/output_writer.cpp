@@ -47,16 +47,16 @@ constexpr std::array<WrittenFinal, 256> make_written_finals() {
 
 constexpr std::array<WrittenFirstHalf, 32 * 32> kWrittenFirstHalves = make_written_first_halves();
 constexpr std::array<WrittenFinal, 256> kWrittenFinals = make_written_finals();
-// put_reading writes a syllable without a final by its first half alone.
+// put_syllable writes a syllable without a final by its first half alone.
 static_assert(kWrittenFinals[0].length == 0 && kWrittenFinals[0].jamo == 0 &&
               kWrittenFinals[0].piece.length == 0);
 
 // No piece of a VX spelling holds the "-" that joins syllables (put_broken_word cuts a
-// word's text there), and a final's piece is of at most 4 letters (put_syllable).
+// word's text there), and a final's piece is of at most 4 letters (put_vx_letters).
 constexpr bool pieces_hold_no_join() {
   const auto holds = [](const VxPiece& piece) {
     for (std::size_t i = 0; i < piece.length; ++i) {
-      if (piece.letters[i] == OutputWriter::kJoin) return true;
+      if (piece.letters[i] == Cursor::kJoin) return true;
     }
     return false;
   };
@@ -72,35 +72,33 @@ static_assert(pieces_hold_no_join());
 
 OutputWriter::OutputWriter(const Settings& settings, const DebugFlags& debug, OutputBuffer& out,
                            OutputBuffer& trace)
-    : settings_(settings), debug_(debug), out_(out), trace_(trace) {}
+    : settings_(settings), debug_(debug), out_(out), tracer_(trace) {}
 
-bool OutputWriter::spell_word(const Reading* readings, int count, WordText& word) {
+bool spell_word(const Reading* readings, int count, WordText& word) {
   if (count > WordText::kMostSyllables) return false;
   word.zw_lengths = {};
   // Written with copies of fixed length, into room past the text's capacity.
   char text[WordText::kCapacity + 16] = {};
   std::size_t length = 0;
-  std::size_t column = 0;  // from the word's start, as put_syllable counts it
+  std::size_t column = 0;  // from the word's start, as Cursor::put_syllable counts it
   std::size_t reach = 0;
   for (int i = 0; i < count; ++i) {
     const Reading reading = readings[i];
-    TableSyllable syllable;
-    if (!is_modern(reading.initial(), reading.vowel(), reading.final()) ||
-        !table_syllable(reading.initial(), reading.vowel(), reading.final(), syllable)) {
-      return false;
-    }
+    if (!is_modern(reading.initial(), reading.vowel(), reading.final())) return false;
+    const WrittenFirstHalf& first = written_first_half(reading.initial(), reading.vowel());
+    const WrittenFinal& last = written_final(reading.final());    // none: no piece, of length 0
+    if ((first.held_finals >> last.jamo & 1) == 0) return false;  // not of the table
+    const std::size_t zw_length = std::size_t{first.length} + last.length;
     // What put_syllable tests before the syllable, and what it then writes and counts.
-    reach = std::max(reach, column + syllable.length + 1);
-    if (syllable.length > 15) return false;
+    reach = std::max(reach, column + zw_length + 1);
+    if (zw_length > 15) return false;
     word.zw_lengths[static_cast<std::size_t>(i / 2)] |=
-        static_cast<std::uint8_t>(syllable.length << 4 * (i % 2));
-    const std::size_t vx_length = std::size_t{syllable.first.length} + syllable.last.length;
+        static_cast<std::uint8_t>(zw_length << 4 * (i % 2));
+    const std::size_t vx_length = std::size_t{first.piece.length} + last.piece.length;
     const std::size_t mark = i > 0 ? 1 : 0;
     if (length + mark + vx_length > WordText::kCapacity) return false;
-    if (mark != 0) text[length++] = kJoin;
-    std::memcpy(text + length, &syllable.first, sizeof syllable.first);  // as put_syllable
-    std::memcpy(text + length + syllable.first.length, syllable.last.letters.data(), 4);
-    length += vx_length;
+    if (mark != 0) text[length++] = Cursor::kJoin;
+    length += put_vx_letters(text + length, first.piece, last.piece);
     column += vx_length + 1;
   }
   std::memcpy(word.text, text, WordText::kCapacity);
@@ -116,16 +114,16 @@ namespace {
 // A bit for each byte of the 32 bytes of a word's text that is the "-" between two of its
 // syllables, byte i at bit i: per 8 bytes at once, each byte tested without a carry into
 // the next, its high bit then gathered with the others by a multiplication.
-std::uint32_t join_positions(const char (&text)[OutputWriter::WordText::kCapacity]) {
+std::uint32_t join_positions(const char (&text)[WordText::kCapacity]) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kLow7 = kOnes * 0x7F;
   constexpr std::uint64_t kGather = 0x0102040810204080u;
   std::uint32_t joins = 0;
-  for (std::size_t eight = 0; eight < OutputWriter::WordText::kCapacity / 8; ++eight) {
+  for (std::size_t eight = 0; eight < WordText::kCapacity / 8; ++eight) {
     std::uint64_t bytes;
     std::memcpy(&bytes, text + 8 * eight, 8);
     if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-    const std::uint64_t differ = bytes ^ (kOnes * static_cast<unsigned char>(OutputWriter::kJoin));
+    const std::uint64_t differ = bytes ^ (kOnes * static_cast<unsigned char>(Cursor::kJoin));
     const std::uint64_t zero = ~(((differ & kLow7) + kLow7) | differ) & ~kLow7;
     joins |= static_cast<std::uint32_t>(((zero >> 7) * kGather) >> 56) << 8 * eight;
   }
@@ -134,7 +132,7 @@ std::uint32_t join_positions(const char (&text)[OutputWriter::WordText::kCapacit
 
 }  // namespace
 
-OutputWriter::Cursor OutputWriter::put_broken_word(Cursor cursor, const WordText& word) {
+void Cursor::put_broken_word(const WordText& word) {
   // The text, with room after it to copy 16 bytes from any syllable of it.
   char text[WordText::kCapacity + 16] = {};
   std::memcpy(text, word.text, WordText::kCapacity);
@@ -146,132 +144,54 @@ OutputWriter::Cursor OutputWriter::put_broken_word(Cursor cursor, const WordText
     const auto stop = static_cast<std::size_t>(std::countr_zero(stops));
     stops &= stops - 1;
     const std::size_t vx_length = stop - from;
-    char* const out = put_syllable_marks(cursor, word.zw_length(i));
-    std::memcpy(out, text + from, 16);  // a syllable's spelling takes fewer
-    cursor.out = out + vx_length;
-    cursor.column += vx_length + 1;
-    cursor.mark = kJoin;
+    char* const letters = put_syllable_mark(word.zw_length(i));
+    std::memcpy(letters, text + from, 16);  // a syllable's spelling takes fewer
+    out = letters + vx_length;
+    column += vx_length + 1;
+    mark = kJoin;
     from = stop + 1;
   }
-  return cursor;
 }
 
-void OutputWriter::output_unit(const char* unit, std::size_t length, bool recognized,
-                               bool vowel_found, bool translate, std::int16_t index,
-                               std::size_t columns) {
-  const bool enabled = settings_.output_enabled != 0;
-  if (enabled && (unit == nullptr || !translate)) {
-    write_output(false, unit, length, -1, false, false);  // not traced
-    return;
-  }
-  if (recognized) {
-    // Looked up whether or not output is enabled: the trace shows what was found.
-    if (index == kLookUp) index = find_syllable(unit);
-    if (debug_.debug2) {
-      const char* open = index < 0 ? "<#" : vowel_found ? "<" : "<*";
-      trace_.append(open);
-      trace_.append(std::string_view(unit, length));
-      trace_.append('>');
-    }
-    if (enabled) {
-      if (vowel_found) {
-        write_output(true, unit, length, index, true, true);
-      } else {
-        // A nathsori's index serves the trace only.
-        write_output(true, unit, length, -1, false, true);
-      }
-    }
-    return;
-  }
-  if (debug_.debug2 && unit != nullptr) trace_.append(std::string_view(unit, length));
-  if (enabled) write_output(false, unit, length, -1, false, true, columns);
+void OutputWriter::begin_line(bool direct) {
+  direct_ = direct;
+  state_.width = settings_.line_width != 0 ? settings_.line_width : kNoBreaks;
 }
 
-void OutputWriter::write_output(bool recognized, const char* unit, std::size_t length,
-                                std::int16_t index, bool spelled, bool translate,
-                                std::size_t columns) {
-  // The program's buffer holds every unit with its marks (the check after the class); a
-  // smaller one, which only tests make, must hold the units they write.
-  const bool room = out_.reserve(length + kMostMarks);
-  assert(room);
-  (void)room;
-  const auto column = [&] { return static_cast<std::size_t>(out_column_); };
-  const auto add = [&](std::size_t n) {
-    out_column_ = static_cast<std::uint32_t>(out_column_ + n);
-  };
-  const auto close_bracket = [&] {
-    if (in_bracket_) {
-      out_.put(']');
-      add(1);
-      in_bracket_ = 0;
-    }
-  };
+bool OutputWriter::trace_and_keep_syllable(Reading reading) {
+  if (debug_.debug2 != 0) tracer_.trace_syllable(reading);
+  return settings_.output_enabled != 0;
+}
 
-  if (unit == nullptr) {  // end of input: close the bracket, nothing else changes
-    if (in_bracket_) out_.put(']');
-    return;
+void OutputWriter::write_nathsori(const char* spelling, std::size_t length) {
+  if (!direct_ && debug_.debug2 != 0) tracer_.trace_nathsori(spelling, length);
+  if (settings_.output_enabled == 0) return;
+  // The lone-jamo text, or the spelling after the nath prefix where the table lacks it.
+  char prefixed[kMostNathsoriBytes + 1];
+  const char* text = lone_jamo_text(spelling);
+  std::size_t text_length = 0;
+  if (text != nullptr) {
+    text_length = std::strlen(text);
+  } else {
+    assert(length <= kMostNathsoriBytes);
+    prefixed[0] = settings_.nath_prefix;
+    std::memcpy(prefixed + 1, spelling, length);
+    text = prefixed;
+    text_length = length + 1;
   }
-  if (!translate) {  // copied whole, with no width test
-    if (in_bracket_) out_.put(']');
-    in_bracket_ = 0;
-    out_.put(std::string_view(unit, length));
-    out_column_ = 0;
-    return;
-  }
-  if (recognized && index >= 0) {  // a syllable of the table, in the open bracket
-    const Reading reading = Reading::of_syllable(index);
-    assert(static_cast<std::size_t>(reading.consumed()) == length);
-    Cursor cursor = begin_syllables(1);
-    put_reading(cursor, reading.initial(), reading.vowel(), reading.final());
-    end_syllables(cursor);
-    return;
-  }
-  if (recognized && spelled) {  // a syllable the table lacks: in a bracket of its own
-    write_spelled_syllable(unit, length);
-    return;
-  }
-  if (recognized) {  // a nathsori: in a bracket of its own
-    close_bracket();
-    // The test counts the unit and its two brackets only, whatever is written between them.
-    if (column() + length + 2 > width_) {
-      out_.put("\\\n");
-      out_column_ = 0;
+  write_bytes_at(text_length + kMostMarks,
+                 [=](Cursor& c) { c.put_bracketed(text, text_length, length); });
+}
+
+void OutputWriter::copy_line(const char* line, std::size_t length) {
+  if (settings_.output_enabled == 0) {  // traced, as a translated line's units are
+    if (debug_.debug2 != 0) {
+      tracer_.trace_text(line, length);
+      tracer_.trace_text("\n", 1);
     }
-    out_.put('[');
-    add(1);
-    if (const char* text = lone_jamo_text(unit)) {
-      out_.put(text);
-      add(std::strlen(text));
-    } else {
-      out_.put(settings_.nath_prefix);
-      out_.put(std::string_view(unit, length));
-      add(length + 1);
-    }
-    out_.put(']');
-    add(1);
     return;
   }
-  if (length == 1 && unit[0] != '\n') {  // most plain units: a blank, a mark of punctuation
-    write_plain_byte(unit[0]);
-    return;
-  }
-  if (length == 1 && unit[0] == '\n') {  // the line end
-    write_line_end();
-    return;
-  }
-  close_bracket();  // plain text
-  if (length > 0 && unit[0] == '\n') {
-    out_.put(std::string_view(unit, length));
-    out_column_ = 0;
-    return;
-  }
-  const std::size_t width = columns == kBytes ? length : columns;
-  if (column() + width > width_) {
-    out_.put("\\\n");
-    out_column_ = 0;
-  }
-  out_.put(std::string_view(unit, length));
-  add(width);
+  write_bytes_at(length + 2, [=](Cursor& c) { c.put_copied_line(line, length); });
 }
 
 std::size_t narrowest_width() {

@@ -1,25 +1,38 @@
-// The output dispatch and writer: every unit the line scanner cuts reaches standard output
-// through output_unit.
+// The output writer: every unit the line scanner cuts reaches the output buffer here.
 //
 // VX syllables of the table stand in one bracket joined by "-"; a syllable the table lacks
 // and a nathsori stand in brackets of their own; everything else is copied, after closing an
-// open bracket. Lines of translated text are broken before a unit that would pass column 72
-// (the width the settings give).
+// open bracket. Lines of translated text are broken before a unit that would pass the line
+// width (72 columns unless the settings say otherwise).
+//
+// The writer's one state is a Cursor: where the next byte goes, the column of the output
+// line, whether a bracket is open, and the line's width. Every unit is written at a cursor
+// by one of the Cursor's put_ functions. The writer's entry points (write_syllable,
+// write_nathsori, write_plain, copy_line, end_input, ...) take one unit each, trace it for
+// -debug2 and drop it when output is off, and put it at a cursor of their own. The word loop
+// of the scanner, a fast path, takes one cursor for many units (begin_units / end_units) and
+// calls the same put_ functions: both ways give the same bytes by construction.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #include "common/limits.hpp"
 #include "common/output_buffer.hpp"
 #include "hangul/jamo.hpp"
+#include "hangul/jamo_tables.hpp"
 #include "hangul/reading.hpp"
 #include "options/settings.hpp"
+#include "writer/unit_tracer.hpp"
 
 namespace zwvx {
+
+namespace testing {
+class WriterProbe;
+}
 
 // What the writer needs of a syllable of modern parts, by the parts' codes (reading.hpp):
 // the first piece of its VX spelling (the initial with the vowel), the finals that the 2350
@@ -55,356 +68,263 @@ constexpr bool is_modern(std::uint32_t initial, std::uint32_t vowel, std::uint32
                          final < code_base(JamoTableId::kArchaicFinal)));
 }
 
-class OutputWriter {
- public:
-  // For output_unit: the syllable index of a recognized unit is not known and is looked up.
-  static constexpr std::int16_t kLookUp = -2;
-  // The most bytes of marks around one unit: a "]", a line break, and for a nathsori its
-  // brackets around a lone-jamo text of up to 6 bytes.
-  static constexpr std::size_t kMostMarks = 12;
+// The VX letters of a syllable of the table, from the two pieces of its spelling, at `out`;
+// returns their number. The one layout of a syllable's letters: the cursor and the word
+// cache's texts both write it here. The pieces are copied whole (8 and 4 bytes), so `out`
+// must have 12 bytes of room; what passes the letters is overwritten by what follows.
+inline std::size_t put_vx_letters(char* out, const VxPiece& first, const VxPiece& last) {
+  std::memcpy(out, &first, sizeof first);  // its letters, NULs and length
+  std::memcpy(out + first.length, last.letters.data(), 4);
+  return std::size_t{first.length} + last.length;
+}
 
-  OutputWriter(const Settings& settings, const DebugFlags& debug, OutputBuffer& out,
-               OutputBuffer& trace);
+// A word of syllables of the table as the cursor writes them, kept by the word cache: their
+// VX spellings joined by "-". The breaks are tested at every syllable by its ZW spelling and
+// counted by the VX one, so the word fits after a column where that column and its `reach`
+// do not pass the width. Where a line breaks in it, the word is written syllable by
+// syllable from its text, cut at the "-" (no VX spelling holds one), with the lengths of
+// their ZW spellings kept for the width tests, four bits each.
+struct WordText {
+  static constexpr std::size_t kCapacity = 32;
+  static constexpr int kMostSyllables = 16;
+  std::uint8_t length;  // of the text
+  std::uint8_t reach;
+  std::uint8_t count;  // of the syllables
+  std::array<std::uint8_t, kMostSyllables / 2> zw_lengths;
+  char text[kCapacity];
+  std::size_t zw_length(int i) const { return zw_lengths[i / 2] >> 4 * (i % 2) & 15u; }
+};
+// The text of the syllables of `readings`; false where one of them is not of the table
+// (one with an archaic part included), or the text is longer than a WordText holds, or the
+// syllables more.
+bool spell_word(const Reading* readings, int count, WordText& word);
 
-  // Hands on one unit of `length` bytes. `unit` is null for the end-of-input call.
-  // `recognized`: a canonical spelling from a recognizer (NUL-terminated); `vowel_found`:
-  // 1 for a syllable, 0 for a nathsori; `translate`: 0 for untranslated text, its line end
-  // and the end-of-input call.
-  // `index` may give the syllable index of a recognized syllable when the reader knows it;
-  // it must be what find_syllable gives for the unit.
-  // `columns` is what a plain unit counts on its line, where that is not its length (kBytes).
-  static constexpr std::size_t kBytes = ~std::size_t{0};
-  void output_unit(const char* unit, std::size_t length, bool recognized, bool vowel_found,
-                   bool translate, std::int16_t index = kLookUp, std::size_t columns = kBytes);
+// The writer's state at a place in the output buffer. A cursor is a value: the word loop
+// keeps it in registers while it stores bytes through `out`, which a member of an object in
+// memory could not be, since a store through a char pointer may alias any object.
+//
+// Invariant: `mark` is kJoin exactly when a "[" before a syllable of the table is still
+// open; `column` counts the columns of the current output line.
+struct Cursor {
+  char* out;
+  std::size_t column;
+  char mark;          // the mark before a syllable of the table: kJoin or kOpen
+  std::size_t width;  // the columns of a line
 
-  // The units of a translated line as the scanner cuts them, between begin_line and
-  // end_line. Each writes what output_unit writes for it, and with `direct` (where the
-  // line's fast paths allow it: output enabled, no unit traced) straight into the buffer.
-  void begin_line(bool direct) {
-    direct_ = direct;
-    width_ = settings_.line_width != 0 ? settings_.line_width : kNoBreaks;
-  }
-  // A syllable as read.
-  void write_reading(Reading reading) {
-    if (direct_) {
-      Cursor cursor = begin_syllables(1);
-      put_reading(cursor, reading);
-      end_syllables(cursor);
-      return;
-    }
-    char spelling[20];
-    const std::size_t length = reading.write_spelling(spelling);
-    output_unit(spelling, length, true, true, true, reading.syllable_index());
-  }
-  // Syllables as read, one after another, as write_reading writes each: `next()` gives
-  // the next reading, and one that is no syllable after the last.
-  template <typename Next>
-  void write_readings(Next&& next) {
-    if (!direct_ || !holds_syllables(1)) {
-      for (Reading reading = next(); reading.is_syllable(); reading = next()) {
-        write_reading(reading);
-      }
-      return;
-    }
-    Cursor cursor = begin_syllables(1);
-    const char* const limit = room_limit(1);
-    for (Reading reading = next(); reading.is_syllable(); reading = next()) {
-      put_reading(cursor, reading);
-      keep_room(1, limit, cursor);
-    }
-    end_syllables(cursor);
-  }
-  // One character of plain text of `length` bytes that takes `columns` columns on a
-  // terminal (a UTF-8 character).
-  void write_character(const char* text, std::size_t length, std::size_t columns) {
-    if (direct_) {
-      Cursor cursor = begin_syllables(1);  // a character takes less room than a syllable
-      put_character(cursor, text, length, columns);
-      end_syllables(cursor);
-    } else {
-      output_unit(text, length, false, false, true, kLookUp, columns);
-    }
-  }
-  // A nathsori, by the canonical spelling the nathsori reader hands on.
-  void write_nathsori(const char* spelling, std::size_t length) {
-    output_unit(spelling, length, true, false, true);
-  }
-  // Plain text of a translated line, not its line end.
-  void write_plain(const char* text, std::size_t length) {
-    if (direct_ && length == 1) {
-      write_plain_byte(*text);
-    } else {
-      output_unit(text, length, false, false, true);
-    }
-  }
-  // The end of a translated line.
-  void end_line() {
-    if (direct_) {
-      write_line_end();
-    } else {
-      output_unit("\n", 1, false, false, true);
-    }
-  }
-  // A line copied unchanged, with its line end.
-  void copy_line(const char* line, std::size_t length) {
-    output_unit(line, length, false, false, false);
-    output_unit("\n", 1, false, false, false);
-  }
-  // The end of input.
-  void end_input() { output_unit(nullptr, 0, false, false, false); }
-
-  // The bytes the output buffer holds at once.
-  std::size_t output_capacity() const { return out_.capacity(); }
-
-  // Syllables, and the plain bytes among them, written through a cursor that holds the
-  // writer's state, so that the compiler keeps it in locals while bytes are stored, rather
-  // than reading it again from the writer after each:
-  // begin_syllables makes room for `count` syllables and takes the state into the cursor,
-  // end_syllables makes what was written at the cursor output. Syllables that are not ended
-  // leave no trace. The buffer must hold that many (holds_syllables); it holds one unit,
-  // as write_output asserts too.
-  struct Cursor {
-    char* out;
-    std::size_t column;
-    // The mark before a syllable of the table: "-" while a bracket is open, else "[".
-    char mark;
-    std::size_t width;  // the columns of a line
-    bool in_bracket() const { return mark == kJoin; }
-  };
   static constexpr char kJoin = '-';
   static constexpr char kOpen = '[';
-  static constexpr std::size_t kMostSyllableBytes = kMostMarks + 20;  // a spelling's room
-  Cursor begin_syllables(std::size_t count) {
-    [[maybe_unused]] const bool room = out_.reserve(count * kMostSyllableBytes);
-    assert(room);
-    return Cursor{out_.room(), out_column_, in_bracket_ != 0 ? kJoin : kOpen, width_};
-  }
-  void end_syllables(const Cursor& cursor) {
-    out_.commit(static_cast<std::size_t>(cursor.out - out_.room()));
-    out_column_ = static_cast<std::uint32_t>(cursor.column);
-    in_bracket_ = cursor.in_bracket() ? 1 : 0;
-  }
+  bool in_bracket() const { return mark == kJoin; }
 
   // A syllable of the table, by the two pieces of its VX spelling; its ZW spelling is
-  // `length` bytes long. The pieces are taken as values, so that nothing stored at the
-  // cursor is taken to change them.
-  static void put_syllable(Cursor& cursor, VxPiece first, VxPiece last, std::size_t length) {
-    const std::size_t vx_length = std::size_t{first.length} + last.length;
-    char* const out = put_syllable_marks(cursor, length);
-    std::memcpy(out, &first, sizeof first);  // its letters, NULs and length
-    std::memcpy(out + first.length, last.letters.data(), 4);
-    cursor.out = out + vx_length;
-    cursor.column += vx_length + 1;
-    cursor.mark = kJoin;
+  // `zw_length` bytes long. The width test measures the ZW spelling; the column then counts
+  // the VX one.
+  void put_syllable(VxPiece first, VxPiece last, std::size_t zw_length) {
+    char* const letters = put_syllable_mark(zw_length);
+    const std::size_t vx_length = put_vx_letters(letters, first, last);
+    out = letters + vx_length;
+    column += vx_length + 1;
+    mark = kJoin;
   }
-  // What put_syllable writes before the letters of a syllable whose ZW spelling is `length`
-  // bytes long; returns where they go. The width test measures the ZW spelling; the column
-  // then counts the VX one.
-  static char* put_syllable_marks(Cursor& cursor, std::size_t length) {
-    char* const out = cursor.out;
-    if (cursor.column + length + 1 > cursor.width) {
-      // A line break, after closing the bracket when one is open: "]\\\n[" or "\\\n[".
-      std::memcpy(out, cursor.in_bracket() ? "]\\\n[" : "\\\n[", 4);
-      cursor.column = 0;
-      return out + (cursor.in_bracket() ? 4 : 3);
-    }
-    out[0] = cursor.mark;
-    return out + 1;
-  }
-  // A syllable of the table by its parts' codes: the two pieces of its VX spelling and the
-  // length of its ZW spelling, as put_syllable takes them; false where the table lacks it.
-  // Modern parts only (is_modern), which the written tables cover.
-  struct TableSyllable {
-    VxPiece first;
-    VxPiece last;
-    std::size_t length;
-  };
-  static bool table_syllable(std::uint32_t initial, std::uint32_t vowel, std::uint32_t final,
-                             TableSyllable& syllable) {
-    assert(is_modern(initial, vowel, final));
-    const WrittenFirstHalf& first = written_first_half(initial, vowel);
-    const WrittenFinal& last = written_final(final);  // none: no piece, of length 0
-    syllable = {first.piece, last.piece, std::size_t{first.length} + last.length};
-    return (first.held_finals >> last.jamo & 1) != 0;
-  }
-  // A syllable by its parts' codes, as output_unit writes the reading's spelling: the
-  // only way from a reading to output. Modern parts only. What table_syllable tells, with
-  // the syllable without a final taken first.
-  static void put_reading(Cursor& cursor, std::uint32_t initial, std::uint32_t vowel,
-                          std::uint32_t final) {
+  // A syllable of modern parts, by their codes: in the open bracket where the table holds
+  // it, else in a bracket of its own.
+  void put_syllable(std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
     assert(is_modern(initial, vowel, final));
     const WrittenFirstHalf& first = written_first_half(initial, vowel);
     // A syllable without a final, as the reader hands it on where that is known to it.
     if (final == 0 && (first.held_finals & 1) != 0) {
-      put_syllable(cursor, first.piece, VxPiece{}, first.length);
+      put_syllable(first.piece, VxPiece{}, first.length);
       return;
     }
     const WrittenFinal& last = written_final(final);
     if ((first.held_finals >> last.jamo & 1) != 0) {
-      put_syllable(cursor, first.piece, last.piece, std::size_t{first.length} + last.length);
+      put_syllable(first.piece, last.piece, std::size_t{first.length} + last.length);
     } else {
-      put_spelled_reading(cursor, Reading::of(0, initial, vowel, final));
+      put_spelled_syllable(Reading::of(0, initial, vowel, final));
     }
   }
-
-  // A word of syllables of the table as put_reading writes it after the mark before its
-  // first syllable, where no line breaks in it: its VX spellings joined by "-". The breaks
-  // are tested at every syllable by its ZW spelling and counted by the VX one, so the
-  // word fits after a column where that column and its `reach` do not pass the width.
-  //
-  // Where a line breaks in it, the word is written syllable by syllable from its text, cut
-  // at the "-" (no VX spelling holds one), with the lengths of their ZW spellings kept for
-  // the tests, four bits each.
-  struct WordText {
-    static constexpr std::size_t kCapacity = 32;
-    static constexpr int kMostSyllables = 16;
-    std::uint8_t length;  // of the text
-    std::uint8_t reach;
-    std::uint8_t count;  // of the syllables
-    std::array<std::uint8_t, kMostSyllables / 2> zw_lengths;
-    char text[kCapacity];
-    std::size_t zw_length(int i) const { return zw_lengths[i / 2] >> 4 * (i % 2) & 15u; }
-  };
-  // The text of the syllables of `readings`; false where one of them is not of the table
-  // (one with an archaic part included), or the text is longer than a WordText holds, or
-  // the syllables more.
-  static bool spell_word(const Reading* readings, int count, WordText& word);
-  // Writes the word at the cursor, as put_reading would write its syllables: at once where
-  // no line breaks in it, else syllable by syllable (put_broken_word).
-  static void put_word(Cursor& cursor, const WordText& word) {
-    if (cursor.column + word.reach > cursor.width) {
-      cursor = put_broken_word(cursor, word);
+  // A syllable of any parts: one with an archaic part is none of the 2350.
+  void put_syllable(Reading reading) {
+    if (is_modern(reading.initial(), reading.vowel(), reading.final())) {
+      put_syllable(reading.initial(), reading.vowel(), reading.final());
+    } else {
+      put_spelled_syllable(reading);
+    }
+  }
+  // A syllable the table lacks, in its canonical ZW spelling, in a bracket of its own.
+  void put_spelled_syllable(Reading reading) {
+    char spelling[20];
+    const std::size_t length = reading.write_spelling(spelling);
+    put_bracketed(spelling, length, length);
+  }
+  // A word from the word cache, as put_syllable writes its syllables: at once where no line
+  // breaks in it, else syllable by syllable.
+  void put_word(const WordText& word) {
+    if (column + word.reach > width) {
+      put_broken_word(word);
       return;
     }
-    char* const out = cursor.out;
-    out[0] = cursor.mark;
+    out[0] = mark;
     std::memcpy(out + 1, word.text, WordText::kCapacity);  // whole: a copy of fixed length
-    cursor.out = out + 1 + word.length;
-    cursor.column += std::size_t{word.length} + 1;
-    cursor.mark = kJoin;
+    out += 1 + word.length;
+    column += std::size_t{word.length} + 1;
+    mark = kJoin;
   }
-  // The cursor is taken and given back as a value, so that the caller's stays in
-  // registers.
-  [[nodiscard]] static Cursor put_broken_word(Cursor cursor, const WordText& word);
+  void put_broken_word(const WordText& word);
 
-  // The same for a reading of any parts: one with an archaic part is none of the 2350.
-  static void put_reading(Cursor& cursor, Reading reading) {
-    if (is_modern(reading.initial(), reading.vowel(), reading.final())) {
-      put_reading(cursor, reading.initial(), reading.vowel(), reading.final());
-    } else {
-      put_spelled_reading(cursor, reading);
-    }
+  // `text` of `length` bytes in a bracket of its own (a spelled syllable, a nathsori); the
+  // width test counts `zw_length` and the two brackets, whatever is written between them.
+  void put_bracketed(const char* text, std::size_t length, std::size_t zw_length) {
+    char* at = put_unit_start(zw_length + 2);
+    *at++ = '[';
+    std::memcpy(at, text, length);
+    at += length;
+    *at++ = ']';
+    out = at;
+    column += length + 2;
   }
-
-  // A syllable the table lacks, in its ZW spelling of `length` bytes, in a bracket of its
-  // own.
-  static void put_spelled_syllable(Cursor& cursor, const char* spelling, std::size_t length) {
-    put_spelled(cursor, length,
-                [spelling, length](char* out) { std::memcpy(out, spelling, length); });
+  // Plain text of a translated line, not its line end, as one unit of `columns` columns.
+  void put_plain(const char* text, std::size_t length, std::size_t columns) {
+    char* const at = put_unit_start(columns);
+    std::memcpy(at, text, length);
+    out = at + length;
+    column += columns;
   }
-  // A reading of a syllable the table lacks, its canonical spelling written in place.
-  static void put_spelled_reading(Cursor& cursor, Reading reading) {
-    put_spelled(cursor, reading.spelling_length(), [reading](char* out) {
-      reading.write_spelling(out);  // and a NUL after it, which the "]" covers
-    });
+  void put_plain_byte(char c) {
+    char* const at = put_unit_start(1);
+    *at = c;
+    out = at + 1;
+    column += 1;
   }
-  // The two above: `spell(out)` writes the spelling of `length` bytes at `out`.
-  template <typename Spell>
-  static void put_spelled(Cursor& cursor, std::size_t length, Spell&& spell) {
-    char* out = cursor.out;
-    if (cursor.in_bracket()) {
-      *out++ = ']';
-      ++cursor.column;
-    }
-    // The test counts the unit and its two brackets only.
-    if (cursor.column + length + 2 > cursor.width) {
-      *out++ = '\\';
-      *out++ = '\n';
-      cursor.column = 0;
-    }
-    *out++ = '[';
-    spell(out);
-    out += length;
-    *out++ = ']';
-    cursor.out = out;
-    cursor.column += length + 2;
-    cursor.mark = kOpen;
-  }
-  // One byte of plain text, not a line feed.
-  static void put_plain_byte(Cursor& cursor, char c) {
-    char* out = cursor.out;
-    std::size_t column = cursor.column;
-    if (cursor.in_bracket()) {
-      *out++ = ']';
-      ++column;
-    }
-    if (column + 1 > cursor.width) {
-      *out++ = '\\';
-      *out++ = '\n';
-      column = 0;
-    }
-    *out++ = c;
-    cursor.out = out;
-    cursor.column = column + 1;
-    cursor.mark = kOpen;
-  }
-  // A blank after a syllable of the table, whose bracket is open, as put_plain_byte writes
-  // it.
-  static void put_blank_after_syllable(Cursor& cursor) {
-    assert(cursor.in_bracket());
-    char* const out = cursor.out;
-    if (cursor.column + 2 > cursor.width) {
-      std::memcpy(out, "]\\\n ", 4);
-      cursor.out = out + 4;
-      cursor.column = 1;
-    } else {
-      std::memcpy(out, "] ", 2);
-      cursor.out = out + 2;
-      cursor.column += 2;
-    }
-    cursor.mark = kOpen;
-  }
-  // Plain bytes of a translated line, none a line feed, as put_plain_byte writes each:
-  // `size` at most kMostPlainRun, and `text` must have 16 bytes to read from where `size`
-  // is less (a copy of fixed length).
+  // Plain bytes of a translated line, each a unit of its own, none a line feed: `size` at
+  // most kMostPlainRun, and `text` must have 16 bytes to read from where `size` is less (a
+  // copy of fixed length).
   static constexpr std::size_t kMostPlainRun = 16;
-  static void put_plain_run(Cursor& cursor, const char* text, std::size_t size) {
+  void put_plain_run(const char* text, std::size_t size) {
     assert(size <= kMostPlainRun);
-    char* out = cursor.out;
-    std::size_t column = cursor.column;
-    if (cursor.in_bracket()) {
-      *out++ = ']';
-      ++column;
-      cursor.mark = kOpen;
-    }
-    if (column + size > cursor.width) {  // a break falls among them
-      cursor.out = out;
-      cursor.column = column;
-      for (std::size_t i = 0; i < size; ++i) put_plain_byte(cursor, text[i]);
+    put_closing_bracket();
+    if (column + size > width) {  // a break falls among them
+      for (std::size_t i = 0; i < size; ++i) put_plain_byte(text[i]);
       return;
     }
     std::memcpy(out, text, kMostPlainRun);
-    cursor.out = out + size;
-    cursor.column = column + size;
+    out += size;
+    column += size;
   }
-  // A character of plain text of at most 4 bytes, which takes `columns` columns.
-  static void put_character(Cursor& cursor, const char* text, std::size_t length,
-                            std::size_t columns) {
-    char* out = cursor.out;
-    std::size_t column = cursor.column;
-    if (cursor.in_bracket()) {
-      *out++ = ']';
-      ++column;
-    }
-    if (column + columns > cursor.width) {
-      *out++ = '\\';
-      *out++ = '\n';
+  // The end of a translated line.
+  void put_line_end() {
+    put_closing_bracket();
+    *out++ = '\n';
+    column = 0;
+  }
+  // A line copied as it stands, with its line end and without a width test.
+  void put_copied_line(const char* line, std::size_t length) {
+    put_closing_bracket();
+    std::memcpy(out, line, length);
+    out[length] = '\n';
+    out += length + 1;
+    column = 0;
+  }
+  // What ends the output: the open bracket is closed, and nothing else changes.
+  void put_input_end() {
+    if (in_bracket()) *out++ = ']';
+  }
+
+ private:
+  // Before a unit outside the open bracket: the bracket is closed, and the line is broken
+  // where the unit's `columns` would pass the width. Returns where the unit goes.
+  char* put_unit_start(std::size_t columns) {
+    put_closing_bracket();
+    if (column + columns > width) {
+      std::memcpy(out, "\\\n", 2);
+      out += 2;
       column = 0;
     }
-    std::memcpy(out, text, length);
-    cursor.out = out + length;
-    cursor.column = column + columns;
-    cursor.mark = kOpen;
+    return out;
+  }
+  void put_closing_bracket() {
+    if (in_bracket()) {
+      *out++ = ']';
+      ++column;
+      mark = kOpen;
+    }
+  }
+  // The mark before a syllable of the table whose ZW spelling is `zw_length` bytes long:
+  // "-" or "[", or a line break, after closing the open bracket ("]\\\n[" or "\\\n[").
+  // Returns where its letters go.
+  char* put_syllable_mark(std::size_t zw_length) {
+    if (column + zw_length + 1 > width) {
+      std::memcpy(out, in_bracket() ? "]\\\n[" : "\\\n[", 4);
+      column = 0;
+      return out + (in_bracket() ? 4 : 3);
+    }
+    out[0] = mark;
+    return out + 1;
+  }
+};
+
+class OutputWriter {
+ public:
+  // The most bytes of marks around one unit: a "]", a line break, and for a nathsori its
+  // brackets around a lone-jamo text of up to 6 bytes.
+  static constexpr std::size_t kMostMarks = 12;
+  // The room a syllable takes at a cursor: its marks and its letters copied whole.
+  static constexpr std::size_t kMostSyllableBytes = kMostMarks + 20;
+  static constexpr std::size_t kMostNathsoriBytes = longest_nathsori_spelling();
+
+  OutputWriter(const Settings& settings, const DebugFlags& debug, OutputBuffer& out,
+               OutputBuffer& trace);
+
+  // A translated line's units, between begin_line and end_line. With `direct` (where the
+  // line's fast paths allow it: output on, no unit traced) the writer need not look for a
+  // trace or for output being off at each unit.
+  void begin_line(bool direct);
+  void end_line() {
+    if (takes("\n", 1)) write_at(1, [](Cursor& c) { c.put_line_end(); });
+  }
+
+  // The entry points, a unit each.
+  // A syllable as read.
+  void write_syllable(Reading reading) {
+    if (!direct_ && !trace_and_keep_syllable(reading)) return;
+    write_at(1, [reading](Cursor& c) { c.put_syllable(reading); });
+  }
+  // Syllables as read, one after another, as write_syllable writes each: `next()` gives the
+  // next reading, and one that is no syllable after the last.
+  template <typename Next>
+  void write_syllables(Next&& next);
+  // One character of plain text of `length` bytes (at most 4) that takes `columns` columns
+  // on a terminal (a UTF-8 character).
+  void write_character(const char* text, std::size_t length, std::size_t columns) {
+    if (takes(text, length)) {
+      write_at(1, [=](Cursor& c) { c.put_plain(text, length, columns); });
+    }
+  }
+  // A nathsori, by the canonical spelling the nathsori reader hands on.
+  void write_nathsori(const char* spelling, std::size_t length);
+  // Plain text of a translated line, as one unit, not its line end.
+  void write_plain(const char* text, std::size_t length) {
+    if (!takes(text, length)) return;
+    if (length == 1) {
+      write_at(1, [c = *text](Cursor& cursor) { cursor.put_plain_byte(c); });
+    } else {
+      write_bytes_at(length + kMostMarks, [=](Cursor& c) { c.put_plain(text, length, length); });
+    }
+  }
+  // A line copied unchanged, with its line end.
+  void copy_line(const char* line, std::size_t length);
+  // The end of input.
+  void end_input() {
+    if (settings_.output_enabled != 0) write_at(1, [](Cursor& c) { c.put_input_end(); });
+  }
+
+  // The cursor of the fast path: begin_units makes room for `syllables` syllables and
+  // takes the writer's state into a cursor; end_units makes what was written at it output
+  // and its state the writer's. Units put at a cursor that is not ended leave no trace. The
+  // buffer must hold that many (holds_syllables).
+  Cursor begin_units(std::size_t syllables) { return begin_bytes(syllables * kMostSyllableBytes); }
+  void end_units(const Cursor& cursor) {
+    out_.commit(static_cast<std::size_t>(cursor.out - out_.room()));
+    state_ = cursor;
   }
   // Whether the buffer can hold `count` syllables at a cursor at all.
   bool holds_syllables(std::size_t count) const {
@@ -420,50 +340,73 @@ class OutputWriter {
   void keep_room(std::size_t count, const char* limit, Cursor& cursor) {
     assert(limit == room_limit(count));
     if (cursor.out <= limit) return;
-    end_syllables(cursor);
-    cursor = begin_syllables(count);
+    end_units(cursor);
+    cursor = begin_units(count);
   }
-
-  bool in_bracket() const { return in_bracket_ != 0; }
-  std::uint32_t out_column() const { return out_column_; }
+  // The bytes the output buffer holds at once.
+  std::size_t output_capacity() const { return out_.capacity(); }
 
  private:
-  void write_spelled_syllable(const char* spelling, std::size_t length) {
-    Cursor cursor = begin_syllables(1);
-    put_spelled_syllable(cursor, spelling, length);
-    end_syllables(cursor);
-  }
+  friend class testing::WriterProbe;
 
-  // The end of a translated line.
-  void write_line_end() {
-    Cursor cursor = begin_syllables(1);
-    if (cursor.in_bracket()) *cursor.out++ = ']';
-    *cursor.out++ = '\n';
-    end_syllables(Cursor{cursor.out, 0, kOpen, width_});
+  Cursor begin_bytes(std::size_t room) {
+    // The program's buffer holds every unit with its marks (the checks after the class); a
+    // smaller one, which only tests make, must hold the units they write.
+    [[maybe_unused]] const bool fits = out_.reserve(room);
+    assert(fits);
+    Cursor cursor = state_;
+    cursor.out = out_.room();
+    return cursor;
   }
-
-  void write_plain_byte(char c) {
-    Cursor cursor = begin_syllables(1);  // a plain byte takes less room than a syllable
-    put_plain_byte(cursor, c);
-    end_syllables(cursor);
+  // Puts one unit at a cursor with room for a syllable, or for `room` bytes.
+  template <typename Put>
+  void write_at(std::size_t syllables, Put&& put) {
+    write_bytes_at(syllables * kMostSyllableBytes, put);
   }
-
-  void write_output(bool recognized, const char* unit, std::size_t length, std::int16_t index,
-                    bool spelled, bool translate, std::size_t columns = kBytes);
+  template <typename Put>
+  void write_bytes_at(std::size_t room, Put&& put) {
+    Cursor cursor = begin_bytes(room);
+    put(cursor);
+    end_units(cursor);
+  }
+  // Whether a unit of plain text is to be written; where the line is not direct, it is
+  // traced first.
+  bool takes(const char* text, std::size_t length) {
+    if (direct_) return true;
+    if (debug_.debug2 != 0) tracer_.trace_text(text, length);
+    return settings_.output_enabled != 0;
+  }
+  bool trace_and_keep_syllable(Reading reading);
 
   const Settings& settings_;
   const DebugFlags& debug_;
   OutputBuffer& out_;
-  OutputBuffer& trace_;
+  UnitTracer tracer_;
   // A width no line reaches: the longest line's units, in any number of columns each, stay
   // far below it.
   static constexpr std::size_t kNoBreaks = std::size_t{1} << 40;
 
-  std::int16_t in_bracket_ = 0;   // a "[" before a VX syllable is still open
-  std::uint32_t out_column_ = 0;  // columns counted on the current output line
-  bool direct_ = false;           // units written straight into the buffer in this line
-  std::size_t width_ = 72;        // the settings' line width when the line began
+  // The state between units: its `out` is set only in a cursor that begin_bytes makes.
+  Cursor state_{nullptr, 0, Cursor::kOpen, 72};
+  bool direct_ = false;  // the current line's units need no trace and no test of output
 };
+
+template <typename Next>
+void OutputWriter::write_syllables(Next&& next) {
+  if (!direct_ || !holds_syllables(1)) {
+    for (Reading reading = next(); reading.is_syllable(); reading = next()) {
+      write_syllable(reading);
+    }
+    return;
+  }
+  Cursor cursor = begin_units(1);
+  const char* const limit = room_limit(1);
+  for (Reading reading = next(); reading.is_syllable(); reading = next()) {
+    cursor.put_syllable(reading);
+    keep_room(1, limit, cursor);
+  }
+  end_units(cursor);
+}
 
 // The narrowest line width that holds, after a break, every unit the writer keeps whole in
 // its brackets: a syllable the table lacks in its ZW spelling, one of the table in its VX
@@ -472,18 +415,19 @@ class OutputWriter {
 std::size_t narrowest_width();
 
 // The output buffer of a run holds the longest unit, a whole line, with its marks, and the
-// syllables that the scanner writes at a cursor at once (line_scanner.hpp), so that no
-// unit ever passes its end.
+// syllables that the scanner writes at a cursor at once (word_loop.hpp), so that no unit
+// ever passes its end.
 static_assert(OutputBuffer::kDefaultCapacity >= kMaxLineLength + OutputWriter::kMostMarks);
 // The marks around a unit: "]" and a line break, or a nathsori's brackets around a
 // lone-jamo text of at most 6 bytes, or a line break's four bytes before a syllable.
 static_assert(OutputWriter::kMostMarks >= 2 + 2 + 6 && OutputWriter::kMostMarks >= 4);
 // A run of plain bytes at the cursor, its "]" and whole copy, takes no more room than a
-// syllable.
-static_assert(1 + OutputWriter::kMostPlainRun <= OutputWriter::kMostSyllableBytes);
+// syllable; so does a character of at most 4 bytes with its marks.
+static_assert(1 + Cursor::kMostPlainRun <= OutputWriter::kMostSyllableBytes);
 // A syllable at the cursor: its marks and a spelling of at most 7 letters, copied in pieces
-// of 8 and 4 bytes (put_syllable), or 19 in a bracket of its own.
+// of 8 and 4 bytes (put_vx_letters), or 19 in a bracket of its own, and a nathsori's
+// spelling, at most as long, after its prefix.
 static_assert(OutputWriter::kMostSyllableBytes >= 4 + 8 + 4 &&
-              OutputWriter::kMostSyllableBytes >= 3 + 19);
+              OutputWriter::kMostSyllableBytes >= 3 + 19 + 1);
 
 }  // namespace zwvx

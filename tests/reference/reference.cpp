@@ -1,11 +1,61 @@
 #include "reference.hpp"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "common/text.hpp"
 #include "hangul/syllables.hpp"
 #include "reader/nathsori_reader.hpp"
+
+namespace zwvx {
+namespace {
+
+// A syllable's spelling: at most 7 letters in either notation, and its NUL.
+struct Spelling {
+  std::array<char, 8> text{};
+};
+static_assert(sizeof(Spelling) == 8);
+
+constexpr Spelling concatenate(const char* a, const char* b, const char* c) {
+  Spelling spelling;
+  std::size_t n = 0;
+  for (const char* part : {a, b, c}) {
+    for (; *part != '\0'; ++part) {
+      if (n + 1 >= spelling.text.size()) throw "a syllable spelling is longer than 7 letters";
+      spelling.text[n++] = *part;
+    }
+  }
+  return spelling;
+}
+
+// The spelling table of one notation, from the spellings of single jamo in it.
+using JamoSpeller = const char* (*)(int);
+constexpr auto build_spelling_table(JamoSpeller initial, JamoSpeller vowel, JamoSpeller final) {
+  std::array<Spelling, kSyllableCount> table{};
+  for (int i = 0; i < kSyllableCount; ++i) {
+    const JamoParts p = jamo_parts(static_cast<std::int16_t>(i));
+    table[i] = concatenate(initial(p.initial), vowel(p.vowel), final(p.final));
+  }
+  return table;
+}
+
+constexpr std::array<Spelling, kSyllableCount> kZwTable =
+    build_spelling_table(zw_initial, zw_vowel, zw_final);
+constexpr std::array<Spelling, kSyllableCount> kVxTable =
+    build_spelling_table(vx_initial, vx_vowel, vx_final);
+
+}  // namespace
+
+const char* zw_spelling(std::int16_t index) {
+  return kZwTable[index].text.data();
+}
+const char* vx_spelling(std::int16_t index) {
+  return kVxTable[index].text.data();
+}
+
+}  // namespace zwvx
 
 namespace zwvx::reference {
 namespace {
@@ -17,6 +67,16 @@ int is_boundary(const char* text, const Settings& settings, int case_flag, int a
   if (!is_letter(c)) return 1;
   if (c == static_cast<unsigned char>(settings.delimiter)) return 1;
   if (case_flag && is_upper(c)) return 1;
+  return 0;
+}
+
+// The code of the part whose record has the canonical spelling `canonical` (a pointer
+// into the table), as the program's readings number the parts.
+std::uint32_t code_of_match(JamoTableId table, const char* canonical) {
+  const JamoRecord* const records = records_of(table);
+  for (int row = 0; records[row].canonical != nullptr; ++row) {
+    if (records[row].canonical == canonical) return code_of(table, row);
+  }
   return 0;
 }
 
@@ -56,8 +116,13 @@ const char* Reader::read_syllable(const char* text, int remaining, int& consumed
   vowel_found = 0;
   int n = 0;
   const char* s = nullptr;
+  std::uint32_t initial = 0;
+  std::uint32_t vowel = 0;
+  std::uint32_t final = 0;
   if (archaic) s = match_jamo(text, kArchaicInitialTable, n, cs);
+  if (s != nullptr) initial = code_of_match(JamoTableId::kArchaicInitial, s);
   if (s == nullptr) s = match_jamo(text, kInitialTable, n, cs);
+  if (s != nullptr && initial == 0) initial = code_of_match(JamoTableId::kInitial, s);
   if (s != nullptr) {
     std::strcat(spelling, s);
     consumed += n;
@@ -70,8 +135,10 @@ const char* Reader::read_syllable(const char* text, int remaining, int& consumed
   }
   s = nullptr;
   if (archaic) s = match_jamo(text, kArchaicVowelTable, n, cs);
+  if (s != nullptr) vowel = code_of_match(JamoTableId::kArchaicVowel, s);
   if (s == nullptr) s = match_jamo(text, kVowelTable, n, cs);
   if (s == nullptr) return nullptr;
+  if (vowel == 0) vowel = code_of_match(JamoTableId::kVowel, s);
   std::strcat(spelling, s);
   vowel_found = 1;
   consumed += n;
@@ -85,6 +152,8 @@ const char* Reader::read_syllable(const char* text, int remaining, int& consumed
   }
   if (!ok) {
     const JamoRecord* tables[3] = {kArchaicFinalTable, kFinalTable, kDoubleFinalTable};
+    const JamoTableId ids[3] = {JamoTableId::kArchaicFinal, JamoTableId::kFinal,
+                                JamoTableId::kDoubleFinal};
     for (int t = archaic ? 0 : 1; t < 3 && !ok; ++t) {
       s = match_jamo(text, tables[t], n, cs);
       if (s == nullptr) continue;
@@ -94,12 +163,14 @@ const char* Reader::read_syllable(const char* text, int remaining, int& consumed
           read_syllable(text + n, remaining - n, scratch_consumed, scratch_vowel, 1) != nullptr) {
         consumed += n;
         std::strcat(spelling, s);
+        final = code_of_match(ids[t], s);
         ok = true;
       }
     }
     if (!ok) return nullptr;
   }
   std::strcpy(syllable_, spelling);
+  reading_ = Reading::of(consumed, initial, vowel, final);
   return syllable_;
 }
 
@@ -152,15 +223,14 @@ std::int16_t find_syllable(const char* spelling) {
 void scan_line(const char* line, int length, bool translate, Settings& settings,
                OutputWriter& writer) {
   if (line == nullptr) {
-    writer.output_unit(nullptr, 0, false, false, false);
+    writer.end_input();
     return;
   }
   if (!translate) {
-    writer.output_unit(line, static_cast<std::size_t>(length), false, false, false);
-    writer.output_unit("\n", 1, false, false, false);
+    writer.copy_line(line, static_cast<std::size_t>(length));
     return;
   }
-  writer.begin_line(false);  // the line's width; every unit through output_unit
+  writer.begin_line(false);  // the line's width; every unit traced and tested for output
   Reader reader(settings);
   const char* p = line;
   int r = length;
@@ -176,7 +246,7 @@ void scan_line(const char* line, int length, bool translate, Settings& settings,
     return k;
   };
   const auto plain = [&](const char* q, int n) {
-    writer.output_unit(q, static_cast<std::size_t>(n), false, false, true);
+    writer.write_plain(q, static_cast<std::size_t>(n));
   };
   while (r > 0) {
     const unsigned char c = static_cast<unsigned char>(*p);
@@ -230,9 +300,12 @@ void scan_line(const char* line, int length, bool translate, Settings& settings,
         int consumed = 0;
         int vowel = 0;
         const char* s = reference::read_nathsori(p, settings, consumed, vowel);
-        if (s == nullptr) s = reader.read_syllable(p, r, consumed, vowel, 0);
         if (s != nullptr) {
-          writer.output_unit(s, std::strlen(s), true, vowel != 0, true);
+          writer.write_nathsori(s, std::strlen(s));
+        } else if ((s = reader.read_syllable(p, r, consumed, vowel, 0)) != nullptr) {
+          writer.write_syllable(reader.reading());
+        }
+        if (s != nullptr) {
           p += consumed;
           r -= consumed;
           if (*p == settings.delimiter) {
@@ -261,7 +334,7 @@ void scan_line(const char* line, int length, bool translate, Settings& settings,
     ++p;
     --r;
   }
-  writer.output_unit("\n", 1, false, false, true);
+  writer.end_line();
 }
 
 }  // namespace zwvx::reference

@@ -8,8 +8,17 @@
 #include <string>
 
 #include "hangul/jamo_tables.hpp"
+#include "hangul/reading.hpp"
 #include "options/settings.hpp"
 #include "writer/output_writer.hpp"
+
+namespace zwvx {
+
+// The ZW and VX spellings of a syllable index from 0 to 2349, from the jamo spellings.
+const char* zw_spelling(std::int16_t index);
+const char* vx_spelling(std::int16_t index);
+
+}  // namespace zwvx
 
 namespace zwvx::reference {
 
@@ -34,6 +43,8 @@ class Reader {
   const char* read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
                             int initial_required);
   long activations() const { return activations_; }
+  // The parts of the last syllable read_syllable gave, by their codes.
+  Reading reading() const { return reading_; }
 
  private:
   const Settings& settings_;
@@ -41,13 +52,15 @@ class Reader {
   long budget_;  // activations allowed, or -1: no bound
   long activations_ = 0;
   char syllable_[20] = {};
+  Reading reading_;
 };
 
 // Compares the spelling with the ZW spelling table from the start index of its first letters
 // to the end of the table.
 std::int16_t find_syllable(const char* spelling);
 
-// The line scanner as documented, over the reference reader, handing units to `writer`.
+// The line scanner as documented, over the reference reader, handing units to `writer`'s
+// entry points.
 void scan_line(const char* line, int length, bool translate, Settings& settings,
                OutputWriter& writer);
 
