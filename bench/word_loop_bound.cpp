@@ -61,7 +61,7 @@ class Sink {
 };
 
 // The word at `p` from the cache: held, or kept now with its letters as its text.
-void put_cached(WordCache::Use& use, const WordKey& key, const char* p, Cursor& cursor) {
+void put_cached(WordCache::Lookups& use, const WordKey& key, const char* p, Cursor& cursor) {
   if (const WordEntry* const entry = use.find(key)) {
     cursor.put_word(entry->word);
     return;
@@ -73,7 +73,7 @@ void put_cached(WordCache::Use& use, const WordKey& key, const char* p, Cursor& 
   std::memcpy(word.text, p, 16);
   if (WordEntry* const entry = use.admit(key)) {
     entry->word = word;
-    use.filling().fill(*entry, key);
+    use.filler().fill(*entry, key);
   }
   cursor.put_word(word);
 }
@@ -81,7 +81,7 @@ void put_cached(WordCache::Use& use, const WordKey& key, const char* p, Cursor& 
 std::size_t cut(const char* p, const char* end, bool cached) {
   Sink sink;
   WordCache cache;
-  WordCache::Use use = cache.begin_use(zwvx::scan_settings_of(
+  WordCache::Lookups use = cache.begin_lookups(zwvx::scan_settings_of(
       zwvx::Settings{}, zwvx::DebugFlags{}, zwvx::OutputBuffer::kDefaultCapacity));
   Cursor cursor{sink.begin(), 0, Cursor::kOpen, SIZE_MAX / 2};
   while (p < end) {
@@ -123,7 +123,7 @@ std::uint64_t letters_of(const char* p) {
 std::size_t masks(const char* text, const char* end) {
   Sink sink;
   WordCache cache;
-  WordCache::Use use = cache.begin_use(zwvx::scan_settings_of(
+  WordCache::Lookups use = cache.begin_lookups(zwvx::scan_settings_of(
       zwvx::Settings{}, zwvx::DebugFlags{}, zwvx::OutputBuffer::kDefaultCapacity));
   Cursor cursor{sink.begin(), 0, Cursor::kOpen, SIZE_MAX / 2};
   const char* p = text;      // past the last word

@@ -174,23 +174,23 @@ TEST(WordCache, ForgetsWhatItHeldUnderOtherSettings) {
   other.delimiter = '.';
   WordCache cache;
   {
-    WordCache::Use use = cache.begin_use(first);
+    WordCache::Lookups use = cache.begin_lookups(first);
     WordEntry* const entry = use.admit(key);
     ASSERT_NE(entry, nullptr);
-    use.filling().fill_as_it_stands(*entry, key);
+    use.filler().fill_as_it_stands(*entry, key);
     EXPECT_NE(use.find(key), nullptr);
-    cache.end_use(use);
+    cache.end_lookups(use);
   }
   {
-    WordCache::Use use = cache.begin_use(first);
+    WordCache::Lookups use = cache.begin_lookups(first);
     EXPECT_NE(use.find(key), nullptr) << "the same settings keep the word";
-    cache.end_use(use);
+    cache.end_lookups(use);
   }
   const WordCache::Lookup other_lookup = cache.look_up(key, scan_of(other));
   EXPECT_EQ(other_lookup.held, nullptr) << "a word read under other settings is not taken";
-  WordCache::Use use = cache.begin_use(first);
+  WordCache::Lookups use = cache.begin_lookups(first);
   EXPECT_EQ(use.find(key), nullptr) << "nor kept for the settings it was read under";
-  cache.end_use(use);
+  cache.end_lookups(use);
 }
 
 }  // namespace

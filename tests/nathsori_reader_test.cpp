@@ -49,11 +49,14 @@ TEST(ReadNathsori, GivesTheDocumentedReadings) {
     settings.archaic_letters = c.archaic;
     settings.nath_prefix = c.prefix;
     int consumed = -1;
-    int vowel_found = -1;
-    const char* spelling = read_nathsori(c.text, settings, consumed, vowel_found);
+    const char* spelling = read_nathsori(c.text, settings, consumed);
     const std::string got =
         spelling == nullptr ? "null" : std::string(spelling) + "/" + std::to_string(consumed);
     EXPECT_EQ(got, c.expected) << c.text << " archaic " << c.archaic;
+    // In the documented shape, the unit is a lone jamo, not a syllable.
+    int reference_consumed = -1;
+    int vowel_found = -1;
+    reference::read_nathsori(c.text, settings, reference_consumed, vowel_found);
     EXPECT_EQ(vowel_found, 0) << c.text;
   }
 }
@@ -62,8 +65,7 @@ TEST(ReadNathsori, GivesTheDocumentedReadings) {
 TEST(ReadNathsori, ReturnsThePointerIntoTheTable) {
   Settings settings;
   int consumed = 0;
-  int vowel_found = 0;
-  EXPECT_EQ(read_nathsori("*a", settings, consumed, vowel_found), kLoneJamoTable[87].canonical);
+  EXPECT_EQ(read_nathsori("*a", settings, consumed), kLoneJamoTable[87].canonical);
 }
 
 TEST(ReadNathsori, AgreesWithTheTableWalkOnEveryByteAfterThePrefix) {
@@ -75,8 +77,8 @@ TEST(ReadNathsori, AgreesWithTheTableWalkOnEveryByteAfterThePrefix) {
       for (int a = 1; a < 256; ++a) {
         for (const char* rest : {"", "g", "G", "s", "h", "ng", "i"}) {
           const std::string text = std::string("*") + static_cast<char>(a) + rest;
-          int c1 = 0, v1 = 0, c2 = 0, v2 = 0;
-          EXPECT_EQ(read_nathsori(text.c_str(), settings, c1, v1),
+          int c1 = 0, c2 = 0, v2 = 0;
+          EXPECT_EQ(read_nathsori(text.c_str(), settings, c1),
                     reference::read_nathsori(text.c_str(), settings, c2, v2))
               << text;
           EXPECT_EQ(c1, c2) << text;

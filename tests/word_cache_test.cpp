@@ -291,18 +291,18 @@ TEST(WordCache, HoldsMostOfTheWordsThatFillMostOfIt) {
   }
 
   WordCache cache;
-  WordCache::Use use =
-      cache.begin_use(scan_settings_of(Settings{}, DebugFlags{}, OutputBuffer::kDefaultCapacity));
+  WordCache::Lookups use = cache.begin_lookups(
+      scan_settings_of(Settings{}, DebugFlags{}, OutputBuffer::kDefaultCapacity));
   for (const WordKey& key : keys) {
     ASSERT_EQ(use.find(key), nullptr);
     WordEntry* const entry = use.admit(key);
     ASSERT_NE(entry, nullptr) << "no word has a credit yet";
-    use.filling().fill_as_it_stands(*entry, key);
+    use.filler().fill_as_it_stands(*entry, key);
   }
   std::size_t held = 0;
   for (const WordKey& key : keys) held += use.find(key) != nullptr ? 1 : 0;
   EXPECT_GT(held, count * 85 / 100);
-  cache.end_use(use);
+  cache.end_lookups(use);
 }
 
 }  // namespace

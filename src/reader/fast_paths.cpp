@@ -122,9 +122,9 @@ FastPaths choose_fast_paths(const ScanSettings& s) {
   FastPaths paths;
   classify_bytes(s, paths);
 
-  // The trace of the units (debug2) shows every unit as output_unit hands it on, and with
-  // output off (silent) nothing is written: either way every unit goes through
-  // output_unit.
+  // The trace of the units (debug2) shows every unit as the writer takes it, and with
+  // output off (silent) nothing is written: either way each unit goes through the
+  // writer's entry points, one at a time.
   paths.direct_writes = s.output_enabled && !s.traces_units;
 
   // Archaic letters: "@", "0" and "_" begin spellings too, so a byte that is no letter may

@@ -50,7 +50,7 @@ struct ScanSettings {
   bool hangul = false;
   bool output_enabled = false;
   bool word_cache = false;        // not --no-word-cache
-  bool traces_units = false;      // debug2: every unit goes through output_unit's trace
+  bool traces_units = false;      // debug2: every unit is traced as the writer takes it
   bool traces_syllables = false;  // debug5: every reading is traced
 
   friend bool operator==(const ScanSettings& a, const ScanSettings& b) {
@@ -90,7 +90,8 @@ using ByteKinds = std::array<std::uint8_t, 256>;
 struct FastPaths {
   ByteKinds inside_kinds{};   // in ZW text
   ByteKinds outside_kinds{};  // between the marks
-  // Units are written straight into the output buffer, not through output_unit.
+  // The writer need not trace units nor test whether output is on; the word loop writes
+  // at its cursor.
   bool direct_writes = false;
   // A byte that is no letter fails as a syllable without a reading being tried.
   bool plain_non_letters = false;

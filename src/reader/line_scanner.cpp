@@ -67,10 +67,10 @@ LineScanner::LineScanner(Settings& settings, const DebugFlags& debug, SyllableRe
       debug_(debug),
       reader_(reader),
       writer_(writer),
+      word_loop_(settings, reader, writer),
       check_generation_(make_zeroed_array<std::uint32_t>(kLinePositions)),
       check_result_(make_zeroed_array<std::uint8_t>(kLinePositions)),
-      check_path_(make_zeroed_array<std::int16_t>(kLinePositions)),
-      copy_(make_zeroed_array<char>(kLinePositions + kCopyRoom)) {}
+      check_path_(make_zeroed_array<std::int16_t>(kLinePositions)) {}
 
 void LineScanner::choose_paths() {
   seen_settings_ = settings_;
@@ -92,8 +92,6 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     return;
   }
 
-  line_ = line;
-  end_ = line + length;
   run_start_ = run_end_ = nullptr;
   switched_by_empty_mark_ = nullptr;
   if (++generation_ == 0) {
@@ -102,163 +100,64 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
   }
   take_settings();
   writer_.begin_line(paths_.direct_writes);
-  if (paths_.word_cache) word_cache_.count_line(length);
-  cache_in_line_ = paths_.word_cache && word_cache_.looks_up();
   if (paths_.word_loop) {
-    // The words read forwards, and from the cache: the reader's keys wait for a word that
-    // is read. The line is read from a copy with room after it, where 16 bytes can be read
-    // from any of its positions at once.
-    std::memcpy(copy_.get(), line, length + 1);  // with its NUL
-    line_ = copy_.get();
+    // The reader's keys wait for a word that is read: a line whose words all come from the
+    // cache never needs them.
+    line_ = word_loop_.begin_line(line, length, paths_, scan_settings_);
     end_ = line_ + length;
-    reader_.begin_line(line_, length, cache_in_line_);
-    scan_words(line_);
+    memoises_runs_ = word_loop_.looks_up();
+    reader_.begin_line(line_, length, memoises_runs_);
+    scan_with_word_loop(line_);
   } else {
+    line_ = line;
+    end_ = line + length;
+    memoises_runs_ = false;
     reader_.begin_line(line, length);
-    scan_units(line);
+    scan_by_rules(line);
   }
   writer_.end_line();
 }
 
-void LineScanner::scan_words(const char* p) {
-  const char* const end = end_;
-  const ByteKinds* kinds = &byte_kinds();
-  while (p < end) {
-    if ((*kinds)[static_cast<unsigned char>(*p)] == kTakeRules) {
-      p = scan_rules(p);
-      kinds = &byte_kinds();
-      continue;
-    }
-    p = cache_in_line_ ? write_words<true>(p) : write_words<false>(p);
-    kinds = &byte_kinds();
-    // A word that does not read forwards is read syllable by syllable, as far as read()
-    // has read it already: there no word is read forwards.
-    while (p < end && (*kinds)[static_cast<unsigned char>(*p)] == kWord) {
-      p = scan_word(p);
-      if (!reader_.has_read(static_cast<int>(p - line_))) break;
-    }
-  }
-}
-
-void LineScanner::scan_units(const char* p) {
+void LineScanner::scan_by_rules(const char* p) {
   const char* const end = end_;
   const ByteKinds* kinds = &byte_kinds();
   while (p < end) {
     switch ((*kinds)[static_cast<unsigned char>(*p)]) {
       case kWord:
-        p = scan_syllables(p, *kinds);
+        p = scan_syllable_chain(p, *kinds);
         break;
       case kPlainByte:
         writer_.write_plain(p++, 1);
         break;
       default:
-        p = scan_rules(p);
+        p = apply_rules(p);
         kinds = &byte_kinds();
         break;
     }
   }
 }
 
-template <bool kLooksUp>
-const char* LineScanner::write_words(const char* p) {
-  // Members are copied to locals: the bytes stored through the cursor's char pointer may
-  // alias them, so the compiler would load them again after every store.
-  const char* const line = line_;
+void LineScanner::scan_with_word_loop(const char* p) {
   const char* const end = end_;
-  const char delimiter = settings_.delimiter;
-  const bool folds = settings_.case_split == 0;
   const ByteKinds* kinds = &byte_kinds();
-  const bool blank_is_plain = paths_.inside_kinds[static_cast<unsigned char>(' ')] == kPlainByte;
-  WordCache::Use cache = kLooksUp ? word_cache_.begin_use(scan_settings_) : WordCache::Use();
-  Cursor cursor = writer_.begin_units(kWordSyllables);
-  const char* const limit = writer_.room_limit(kWordSyllables);
   while (p < end) {
-    const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
-    if (kind == kWord) {
-      int size = 0;
-      if constexpr (kLooksUp) {
-        size = write_cached_word(p, folds, cache, cursor);
-        if (size != 0) {
-          p = after_unit(p + size, end, delimiter);
-          // The blank after it at once, where it is a plain byte: the commonest unit after
-          // a word. A cached word leaves room for it before the room is kept again.
-          if (*p == ' ' && p < end && blank_is_plain) {
-            cursor.put_plain_byte(' ');
-            ++p;
-          }
-          writer_.keep_room(kWordSyllables, limit, cursor);
-          continue;
-        }
-      }
-      // Read at a cursor of its own, whose place in memory the writer's calls may take: the
-      // loop's stays in registers.
-      Cursor reading = cursor;
-      const auto put = [&reading](int, std::uint32_t initial, std::uint32_t vowel,
-                                  std::uint32_t final) {
-        reading.put_syllable(initial, vowel, final);
-      };
-      reader_.prepare_keys();
-      size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line),
-                                       kWordSyllables, put);
-      if (size == 0) break;  // the word's syllables are not output
-      cursor = reading;
-      p = after_unit(p + size, end, delimiter);
-    } else if (kind == kPlainByte) {
-      if ((*kinds)[static_cast<unsigned char>(p[1])] != kPlainByte || p + 1 == end) {
-        cursor.put_plain_byte(*p++);  // the commonest: a blank between words
-      } else {
-        // The plain bytes up to the next of another kind, at most a run's worth at once.
-        const char* const run_end = p + std::min<std::size_t>(Cursor::kMostPlainRun, end - p);
-        const char* q = p + 2;
-        while (q < run_end && (*kinds)[static_cast<unsigned char>(*q)] == kPlainByte) ++q;
-        cursor.put_plain_run(p, static_cast<std::size_t>(q - p));
-        p = q;
-      }
-    } else if (kind == kMark) {  // dropped from the output
-      settings_.zw_active ^= 1;
+    if ((*kinds)[static_cast<unsigned char>(*p)] == kTakeRules) {
+      p = apply_rules(p);
       kinds = &byte_kinds();
-      ++p;
-    } else {
-      break;
+      continue;
     }
-    writer_.keep_room(kWordSyllables, limit, cursor);
+    p = word_loop_.write_forward(p);
+    kinds = &byte_kinds();
+    // A word that does not read forwards is read syllable by syllable, as far as read()
+    // has read it already: there no word is read forwards.
+    while (p < end && (*kinds)[static_cast<unsigned char>(*p)] == kWord) {
+      p = scan_syllable_or_run(p);
+      if (!reader_.has_read(static_cast<int>(p - line_))) break;
+    }
   }
-  writer_.end_units(cursor);
-  if constexpr (kLooksUp) word_cache_.end_use(cache);
-  return p;
 }
 
-int LineScanner::write_cached_word(const char* p, bool folds, WordCache::Use& cache,
-                                   Cursor& cursor) {
-  const WordKey key = word_key(p, folds);
-  if (key.length == 0) return 0;  // too long to key, or "@" ends it
-  if (const WordEntry* const entry = cache.find(key)) {
-    cursor.put_word(entry->word);
-    return key.length;
-  }
-  WordEntry* const entry = cache.admit(key);
-  if (entry == nullptr) return 0;  // the words of its set keep their places
-  if (!read_new_word(p, key, *entry, cache.filling())) return 0;
-  cursor.put_word(entry->word);
-  return key.length;
-}
-
-bool LineScanner::read_new_word(const char* p, const WordKey& key, WordEntry& entry,
-                                const WordCache::Filling& filling) {
-  std::array<Reading, kLongestCachedWord> readings;
-  int count = 0;
-  const auto keep = [&readings, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
-                                        std::uint32_t final) {
-    readings[static_cast<std::size_t>(count++)] = Reading::of(consumed, initial, vowel, final);
-  };
-  reader_.prepare_keys();
-  const int size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line_),
-                                             kLongestCachedWord, keep);
-  if (size != key.length) return false;  // not read forwards: read() is to read it
-  return filling.fill_spelled(entry, key, readings.data(), count);
-}
-
-const char* LineScanner::scan_syllables(const char* p, const ByteKinds& kinds) {
+const char* LineScanner::scan_syllable_chain(const char* p, const ByteKinds& kinds) {
   // At a byte of a word's kind, the rules give a syllable, else the letter run; so the
   // syllables that follow one another from such bytes go to the writer together.
   const char* const start = p;
@@ -272,7 +171,7 @@ const char* LineScanner::scan_syllables(const char* p, const ByteKinds& kinds) {
   return after_unit(p, end_, settings_.delimiter);
 }
 
-const char* LineScanner::scan_word(const char* p) {
+const char* LineScanner::scan_syllable_or_run(const char* p) {
   const Reading reading = reader_.read(static_cast<int>(p - line_));
   if (!reading.is_syllable()) return scan_letter_run(p);
   writer_.write_syllable(reading);
@@ -292,7 +191,7 @@ bool LineScanner::mark_at(const char* p, const Mark& mark, std::size_t size) con
          std::memcmp(p, mark.data(), size) == 0;
 }
 
-const char* LineScanner::scan_rules(const char* p) {
+const char* LineScanner::apply_rules(const char* p) {
   const auto c = static_cast<unsigned char>(*p);
   if (c >= 0x80) {
     if (settings_.utf8 == 0) {
@@ -330,37 +229,39 @@ const char* LineScanner::scan_rules(const char* p) {
     settings_.zw_active = 0;
     return p + off_length;
   }
-
-  // A word that begins with two capitals is translated only if it reads wholly as
-  // syllables ("AI"); otherwise ("KBS", "OKAY") it goes out as it stands.
   // Only whether the run of capitals reaches two matters: counting it whole at every
   // position would be quadratic on a line of capitals.
   if (settings_.case_split && capital_run(p, 2) >= 2) {
-    const std::size_t run = letter_run_at(p);
-    if (paths_.checked_runs && cache_in_line_ &&
-        run <= static_cast<std::size_t>(kLongestCachedWord)) {
-      return scan_cached_capitals(p, run);
-    }
-    if (!capitals_check(static_cast<int>(p - line_), run)) return scan_letter_run(p);
-    // Where no other rule can begin inside the run, its syllables, which the check has
-    // read, are what the rules give at each of them in turn.
-    if (paths_.checked_runs) return scan_checked_run(p, run);
+    if (const char* after = scan_capitals(p)) return after;
   }
   if (c == static_cast<unsigned char>(settings_.nath_prefix)) {
     int consumed = 0;
-    int vowel_found = 0;
-    if (const char* spelling = read_nathsori(p, settings_, consumed, vowel_found)) {
+    if (const char* spelling = read_nathsori(p, settings_, consumed)) {
       writer_.write_nathsori(spelling, std::strlen(spelling));
       return after_unit(p + consumed, end_, settings_.delimiter);
     }
   }
-  if (settings_.case_split && is_upper(c) && paths_.checked_runs && cache_in_line_) {
-    return scan_cached_capital_word(p);
+  if (settings_.case_split && is_upper(c) && memoises_runs_) {
+    return scan_capital_word_memoised(p);
   }
   // A byte that is no letter begins no syllable but with archaic letters, and the reading
   // there is not traced either: it fails.
   if (!is_letter(c) && paths_.plain_non_letters) return scan_letter_run(p);
-  return scan_word(p);
+  return scan_syllable_or_run(p);
+}
+
+const char* LineScanner::scan_capitals(const char* p) {
+  // "AI" reads wholly as syllables and is translated; "KBS" and "OKAY" go out as they
+  // stand. Null where the run passes the check and the rules after it read it.
+  const std::size_t run = letter_run_at(p);
+  if (memoises_runs_ && run <= static_cast<std::size_t>(kLongestCachedWord)) {
+    return scan_capitals_memoised(p, run);
+  }
+  if (!capitals_check(static_cast<int>(p - line_), run)) return scan_letter_run(p);
+  // Where no other rule can begin inside the run, its syllables, which the check has read,
+  // are what the rules give at each of them in turn.
+  if (paths_.checked_runs) return write_checked_run(p, run);
+  return nullptr;
 }
 
 const char* LineScanner::scan_character(const char* p) {
@@ -376,59 +277,43 @@ const char* LineScanner::scan_character(const char* p) {
   return p + character.length;
 }
 
-WordKey LineScanner::capitals_key(const char* p, std::size_t run) {
-  if (run > static_cast<std::size_t>(kLongestCachedWord) || p[run] == '@') return {0, 0, 0};
-  return bytes_key(p, run);
-}
-
-const char* LineScanner::scan_cached_capital_word(const char* p) {
-  const WordKey key = capitals_key(p, letter_run_at(p));
-  WordCache::Lookup lookup{nullptr, nullptr, {}};
-  if (key.length != 0) {
-    lookup = word_cache_.look_up(key, scan_settings_);
-    if (lookup.held != nullptr) return scan_letter_run(p);  // it reads as no syllable
-  }
+const char* LineScanner::scan_capital_word_memoised(const char* p) {
+  const RunMemo memo = word_loop_.recall_run(p, letter_run_at(p));
+  if (memo.held()) return scan_letter_run(p);  // only a run that reads as no syllable is kept
   const Reading reading = reader_.read(static_cast<int>(p - line_));
   if (reading.is_syllable()) {  // not kept: the scanner goes on inside the run
     writer_.write_syllable(reading);
     return after_unit(p + reading.consumed(), end_, settings_.delimiter);
   }
-  if (lookup.free != nullptr) lookup.filling.fill_as_it_stands(*lookup.free, key);
+  memo.keep_as_it_stands();
   return scan_letter_run(p);
 }
 
-const char* LineScanner::scan_cached_capitals(const char* p, std::size_t run) {
-  const WordKey key = capitals_key(p, run);
-  WordCache::Lookup lookup{nullptr, nullptr, {}};
-  if (key.length != 0) {
-    lookup = word_cache_.look_up(key, scan_settings_);
-    if (const WordEntry* const held = lookup.held) {
-      if (held->word.count == 0) return scan_letter_run(p);  // it goes out as it stands
-      Cursor cursor = writer_.begin_units(kWordSyllables);
-      cursor.put_word(held->word);
-      writer_.end_units(cursor);
-      return after_unit(p + run, end_, settings_.delimiter);
-    }
+const char* LineScanner::scan_capitals_memoised(const char* p, std::size_t run) {
+  const RunMemo memo = word_loop_.recall_run(p, run);
+  if (memo.as_it_stands()) return scan_letter_run(p);
+  if (const WordText* const syllables = memo.syllables()) {
+    writer_.write_word(*syllables);
+    return after_unit(p + run, end_, settings_.delimiter);
   }
-  // Read as the rules read it, and kept where an entry was given.
-  WordEntry* const entry = lookup.free;
+  // Read as the rules read it, and kept where the cache gave an entry.
   if (!capitals_check(static_cast<int>(p - line_), run)) {
-    if (entry != nullptr) lookup.filling.fill_as_it_stands(*entry, key);
+    memo.keep_as_it_stands();
     return scan_letter_run(p);
   }
-  if (entry != nullptr) {
+  if (memo.can_keep()) {
     std::array<Reading, kLongestCachedWord> readings;
     int count = 0;
     for (int at = static_cast<int>(p - line_); at < static_cast<int>(p - line_ + run);) {
       readings[static_cast<std::size_t>(count)] = reader_.read(at);
       at += readings[static_cast<std::size_t>(count++)].consumed();
     }
-    lookup.filling.fill_spelled(*entry, key, readings.data(), count);
+    memo.keep_syllables(readings.data(), count);
   }
-  return scan_checked_run(p, run);
+  return write_checked_run(p, run);
 }
 
-const char* LineScanner::scan_checked_run(const char* p, std::size_t run) {
+const char* LineScanner::write_checked_run(const char* p, std::size_t run) {
   const int run_end = static_cast<int>(p - line_ + run);
   int at = static_cast<int>(p - line_);
   writer_.write_syllables([this, &at, run_end] {
@@ -461,7 +346,7 @@ bool LineScanner::capitals_check(int position, std::size_t run) {
       break;
     }
   }
-  // Where the whole run goes out at once whatever the result (scan_checked_run, or the
+  // Where the whole run goes out at once whatever the result (write_checked_run, or the
   // letter run), no check begins inside it again.
   if (paths_.checked_runs) return ok;
   for (int i = 0; i < steps; ++i) {

@@ -9,18 +9,15 @@ namespace zwvx {
 // When the byte at `text` is the nath prefix and a jamo spelling follows it, returns the
 // canonical spelling of the lone-jamo (or, with archaic letters, connector) record, a
 // pointer into the constant table; `consumed` counts the prefix too. Null otherwise.
-// `vowel_found` is always 0: the writer takes the unit for a lone jamo, not a syllable.
 // Nothing is required of what follows the jamo.
-const char* read_nathsori(const char* text, const Settings& settings, int& consumed,
-                          int& vowel_found);
+const char* read_nathsori(const char* text, const Settings& settings, int& consumed);
 
 // The same over any matcher with the form of match_jamo: the program's, or the plain table
 // walk that the tests compare it with.
 template <typename Match>
 const char* read_nathsori_by(Match&& match, const char* text, const Settings& settings,
-                             int& consumed, int& vowel_found) {
+                             int& consumed) {
   consumed = 0;
-  vowel_found = 0;
   if (static_cast<unsigned char>(*text) != static_cast<unsigned char>(settings.nath_prefix)) {
     return nullptr;
   }

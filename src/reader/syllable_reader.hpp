@@ -44,6 +44,12 @@ inline bool is_boundary(const char* text, const Settings& settings, bool case_fl
   return case_flag && is_upper(c);
 }
 
+// The position after a recognized unit that ends at `p`: one delimiter there is consumed.
+inline const char* after_unit(const char* p, const char* end, char delimiter) {
+  if (p < end && *p == delimiter) ++p;
+  return p;
+}
+
 // The two modern tables of finals, k = 0 and 1 in the order they are tried: the prefix entry
 // of a key in one, and the code of the part that an entry of it names.
 inline std::uint8_t final_entry(int k, std::uint16_t key) {

@@ -186,12 +186,12 @@ class WordCache {
 
   // An entry that admit gave is filled so: emptied while its text is being written, then
   // made the word's.
-  struct Filling {
+  struct Filler {
     std::uint32_t generation;
     // With the text of the word's syllables, `count` of them; whether the entry holds it
     // then (spell_word), else it is left empty.
-    bool fill_spelled(WordEntry& entry, const WordKey& key, const Reading* readings,
-                      int count) const {
+    bool fill_with_syllables(WordEntry& entry, const WordKey& key, const Reading* readings,
+                             int count) const {
       entry.generation = 0;
       if (!spell_word(readings, count, entry.word)) return false;
       fill(entry, key);
@@ -215,7 +215,7 @@ class WordCache {
   // the cache's members would otherwise be repeated after every byte the caller stores
   // through a char pointer, which may alias them. Lookups and hits are counted there and
   // handed back at its end (end_use).
-  class Use {
+  class Lookups {
    public:
     // The entry that holds the word, or null: it is looked up in the two ways of its first
     // set, then of its second.
@@ -254,7 +254,7 @@ class WordCache {
       return way;
     }
     // What filling an entry that admit gave needs, apart from the lookups of the stretch.
-    Filling filling() const { return Filling{generation_}; }
+    Filler filler() const { return Filler{generation_}; }
 
    private:
     friend class WordCache;
@@ -295,7 +295,7 @@ class WordCache {
   // Whether words are to be looked up: not while the cache rests, nor while a trial
   // (below) times the text without it. A trial's stretches with the cache look up even
   // while it rests, or they would time the text without it twice.
-  bool looks_up() const { return planned_on_ && (resting_ == 0 || stretch_ >= 0); }
+  bool enabled_now() const { return planned_on_ && (resting_ == 0 || stretch_ >= 0); }
   // Counts a line of `bytes` bytes of text on the word cache's path, looked up or not.
   void count_line(std::size_t bytes) {
     resting_ -= std::min<std::uint64_t>(resting_, bytes);
@@ -305,19 +305,19 @@ class WordCache {
     }
     next_stretch(bytes);
   }
-  // A stretch of lookups of words read under `settings` (only where looks_up()). The
+  // A stretch of lookups of words read under `settings` (only where enabled_now()). The
   // cache is emptied first if it holds words read under other settings.
-  Use begin_use(const ScanSettings& settings) {
+  Lookups begin_lookups(const ScanSettings& settings) {
     if (slots_ == nullptr || !(settings == filled_under_)) [[unlikely]] {
       empty_for(settings);
     }
-    Use use;
+    Lookups use;
     use.slots_ = slots_;
     use.set_mask_ = sets_ - 1;
     use.generation_ = generation_;
     return use;
   }
-  void end_use(const Use& use) {
+  void end_lookups(const Lookups& use) {
     lookups_ += use.lookups_;
     hits_ += use.hits_;
     if (lookups_ < round_) return;
@@ -333,18 +333,18 @@ class WordCache {
     hits_ = 0;
   }
 
-  // One lookup on its own (only where looks_up()): the entry that holds the word, else
+  // One lookup on its own (only where enabled_now()): the entry that holds the word, else
   // the one it may take, if any, and how to fill that.
   struct Lookup {
     const WordEntry* held;
     WordEntry* free;
-    Filling filling;
+    Filler filler;
   };
   Lookup look_up(const WordKey& key, const ScanSettings& settings) {
-    Use use = begin_use(settings);
-    Lookup lookup{use.find(key), nullptr, use.filling()};
+    Lookups use = begin_lookups(settings);
+    Lookup lookup{use.find(key), nullptr, use.filler()};
     if (lookup.held == nullptr) lookup.free = use.admit(key);
-    end_use(use);
+    end_lookups(use);
     return lookup;
   }
 

@@ -292,6 +292,11 @@ class OutputWriter {
   // next reading, and one that is no syllable after the last.
   template <typename Next>
   void write_syllables(Next&& next);
+  // A word from the word cache; only in a direct line, where the cache serves.
+  void write_word(const WordText& word) {
+    assert(direct_);
+    write_at(WordText::kMostSyllables, [&word](Cursor& c) { c.put_word(word); });
+  }
   // One character of plain text of `length` bytes (at most 4) that takes `columns` columns
   // on a terminal (a UTF-8 character).
   void write_character(const char* text, std::size_t length, std::size_t columns) {

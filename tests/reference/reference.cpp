@@ -102,7 +102,8 @@ const char* read_nathsori(const char* text, const Settings& settings, int& consu
   const auto walk = [](const char* at, JamoTableId table, int& matched, bool case_split) {
     return match_jamo(at, records_of(table), matched, case_split);
   };
-  return read_nathsori_by(walk, text, settings, consumed, vowel_found);
+  vowel_found = 0;  // a lone jamo, not a syllable
+  return read_nathsori_by(walk, text, settings, consumed);
 }
 
 const char* Reader::read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,

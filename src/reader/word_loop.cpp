@@ -1,0 +1,140 @@
+#include "reader/word_loop.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "common/limits.hpp"
+
+namespace zwvx {
+
+WordLoop::WordLoop(Settings& settings, SyllableReader& reader, OutputWriter& writer)
+    : settings_(settings),
+      reader_(reader),
+      writer_(writer),
+      copy_(make_zeroed_array<char>(kLinePositions + kCopyRoom)) {}
+
+const char* WordLoop::begin_line(const char* line, std::size_t length, const FastPaths& paths,
+                                 const ScanSettings& settings) {
+  paths_ = &paths;
+  scan_settings_ = &settings;
+  if (paths.word_cache) cache_.count_line(length);
+  looks_up_in_line_ = paths.word_cache && cache_.enabled_now();
+  std::memcpy(copy_.get(), line, length + 1);  // with its NUL
+  line_ = copy_.get();
+  end_ = line_ + length;
+  return line_;
+}
+
+template <bool kLooksUp>
+const char* WordLoop::write_forward(const char* p) {
+  // Members are copied to locals: the bytes stored through the cursor's char pointer may
+  // alias them, so the compiler would load them again after every store.
+  const char* const line = line_;
+  const char* const end = end_;
+  const char delimiter = settings_.delimiter;
+  const bool folds = settings_.case_split == 0;
+  const ByteKinds* kinds = &byte_kinds();
+  const bool blank_is_plain = paths_->inside_kinds[static_cast<unsigned char>(' ')] == kPlainByte;
+  WordCache::Lookups lookups =
+      kLooksUp ? cache_.begin_lookups(*scan_settings_) : WordCache::Lookups();
+  Cursor cursor = writer_.begin_units(kWordSyllables);
+  const char* const limit = writer_.room_limit(kWordSyllables);
+  while (p < end) {
+    const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
+    if (kind == kWord) {
+      int size = 0;
+      if constexpr (kLooksUp) {
+        size = write_cached_word(p, folds, lookups, cursor);
+        if (size != 0) {
+          p = after_unit(p + size, end, delimiter);
+          // The blank after it at once, where it is a plain byte: the commonest unit after
+          // a word. A cached word leaves room for it before the room is kept again.
+          if (*p == ' ' && p < end && blank_is_plain) {
+            cursor.put_plain_byte(' ');
+            ++p;
+          }
+          writer_.keep_room(kWordSyllables, limit, cursor);
+          continue;
+        }
+      }
+      // Read at a cursor of its own, whose place in memory the writer's calls may take: the
+      // loop's stays in registers.
+      Cursor reading = cursor;
+      const auto put = [&reading](int, std::uint32_t initial, std::uint32_t vowel,
+                                  std::uint32_t final) {
+        reading.put_syllable(initial, vowel, final);
+      };
+      reader_.prepare_keys();
+      size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line),
+                                       kWordSyllables, put);
+      if (size == 0) break;  // the word's syllables are not output
+      cursor = reading;
+      p = after_unit(p + size, end, delimiter);
+    } else if (kind == kPlainByte) {
+      if ((*kinds)[static_cast<unsigned char>(p[1])] != kPlainByte || p + 1 == end) {
+        cursor.put_plain_byte(*p++);  // the commonest: a blank between words
+      } else {
+        // The plain bytes up to the next of another kind, at most a run's worth at once.
+        const char* const run_end = p + std::min<std::size_t>(Cursor::kMostPlainRun, end - p);
+        const char* q = p + 2;
+        while (q < run_end && (*kinds)[static_cast<unsigned char>(*q)] == kPlainByte) ++q;
+        cursor.put_plain_run(p, static_cast<std::size_t>(q - p));
+        p = q;
+      }
+    } else if (kind == kMark) {  // dropped from the output
+      settings_.zw_active ^= 1;
+      kinds = &byte_kinds();
+      ++p;
+    } else {
+      break;
+    }
+    writer_.keep_room(kWordSyllables, limit, cursor);
+  }
+  writer_.end_units(cursor);
+  if constexpr (kLooksUp) cache_.end_lookups(lookups);
+  return p;
+}
+
+template const char* WordLoop::write_forward<true>(const char* p);
+template const char* WordLoop::write_forward<false>(const char* p);
+
+int WordLoop::write_cached_word(const char* p, bool folds, WordCache::Lookups& lookups,
+                                Cursor& cursor) {
+  const WordKey key = word_key(p, folds);
+  if (key.length == 0) return 0;  // too long to key, or "@" ends it
+  if (const WordEntry* const entry = lookups.find(key)) {
+    cursor.put_word(entry->word);
+    return key.length;
+  }
+  WordEntry* const entry = lookups.admit(key);
+  if (entry == nullptr) return 0;  // the words of its set keep their places
+  if (!read_new_word(p, key, *entry, lookups.filler())) return 0;
+  cursor.put_word(entry->word);
+  return key.length;
+}
+
+bool WordLoop::read_new_word(const char* p, const WordKey& key, WordEntry& entry,
+                             const WordCache::Filler& filler) {
+  std::array<Reading, kLongestCachedWord> readings;
+  int count = 0;
+  const auto keep = [&readings, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
+                                        std::uint32_t final) {
+    readings[static_cast<std::size_t>(count++)] = Reading::of(consumed, initial, vowel, final);
+  };
+  reader_.prepare_keys();
+  const int size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line_),
+                                             kLongestCachedWord, keep);
+  if (size != key.length) return false;  // not read forwards: read() is to read it
+  return filler.fill_with_syllables(entry, key, readings.data(), count);
+}
+
+RunMemo WordLoop::recall_run(const char* p, std::size_t run) {
+  // No key where the run is too long, or "@" ends it (which a syllable may read on into).
+  if (run > static_cast<std::size_t>(kLongestCachedWord) || p[run] == '@') return {};
+  const WordKey key = bytes_key(p, run);
+  const WordCache::Lookup lookup = cache_.look_up(key, *scan_settings_);
+  return {lookup.held, lookup.free, key, lookup.filler};
+}
+
+}  // namespace zwvx

@@ -1,0 +1,130 @@
+// The word loop: the scanner's fast path for the words of a line, and the word cache that
+// memoises them.
+//
+// Where choose_fast_paths allows it (FastPaths::word_loop), the bytes of a line that can
+// begin nothing but a word's syllables, a plain byte or a one-byte ZW mark are taken here,
+// many at a time: each word is read forwards (SyllableReader::read_word), or found in the
+// word cache (FastPaths::word_cache), and its syllables are put at one writer's cursor for
+// the whole stretch. Everything else, and a word that does not read forwards, is left to
+// the rules (LineScanner), which the loop hands back to at once. What it writes is what the
+// rules give for the same bytes: the same readings, put by the same Cursor functions.
+//
+// The cache also memoises the runs of capitals that the rules check (recall_run): what the
+// check found is a function of the run's bytes alone, as a word's syllables are of its
+// letters.
+#pragma once
+
+#include <cstddef>
+
+#include "common/zeroed_array.hpp"
+#include "options/settings.hpp"
+#include "reader/fast_paths.hpp"
+#include "reader/syllable_reader.hpp"
+#include "reader/word_cache.hpp"
+#include "writer/output_writer.hpp"
+
+namespace zwvx {
+
+// What the word cache holds of a run of letters that begins with a capital: its syllables,
+// or that it goes out as it stands, or nothing, and then the entry it may take, if any.
+class RunMemo {
+ public:
+  RunMemo() = default;
+  RunMemo(const WordEntry* held, WordEntry* free, const WordKey& key, WordCache::Filler filler)
+      : held_(held), free_(free), key_(key), filler_(filler) {}
+
+  bool held() const { return held_ != nullptr; }
+  // Held: the run goes out as it stands.
+  bool as_it_stands() const { return held_ != nullptr && held_->word.count == 0; }
+  // Held: the run's syllables, as the word cache writes them.
+  const WordText* syllables() const {
+    return held_ != nullptr && held_->word.count != 0 ? &held_->word : nullptr;
+  }
+  // Not held: whether the cache takes what the rules find, and takes it.
+  bool can_keep() const { return free_ != nullptr; }
+  void keep_as_it_stands() const {
+    if (free_ != nullptr) filler_.fill_as_it_stands(*free_, key_);
+  }
+  void keep_syllables(const Reading* readings, int count) const {
+    if (free_ != nullptr) filler_.fill_with_syllables(*free_, key_, readings, count);
+  }
+
+ private:
+  const WordEntry* held_ = nullptr;
+  WordEntry* free_ = nullptr;
+  WordKey key_{0, 0, 0};
+  WordCache::Filler filler_{0};
+};
+
+class WordLoop {
+ public:
+  WordLoop(Settings& settings, SyllableReader& reader, OutputWriter& writer);
+
+  // Starts a line that the word loop takes, under the fast paths chosen for `settings`:
+  // the line is copied with its NUL into room where 16 bytes can be read from any of its
+  // positions at once; the copy is returned, and the rules read it too.
+  const char* begin_line(const char* line, std::size_t length, const FastPaths& paths,
+                         const ScanSettings& settings);
+  // Whether the current line looks its words up in the cache: where its fast paths allow
+  // the cache and the cache is not resting. Invariant: set anew at every line the loop
+  // takes, and only where FastPaths::word_cache.
+  bool looks_up() const { return looks_up_in_line_; }
+
+  // The words at `p` read forwards and written as they are read, with the plain bytes
+  // between them and the marks of one byte that switch the ZW state: up to the first byte
+  // of another kind, or a word that does not read so, of which nothing is written.
+  const char* write_forward(const char* p) {
+    return looks_up_in_line_ ? write_forward<true>(p) : write_forward<false>(p);
+  }
+
+  // What the cache holds of the run of `run` letters at `p`, which begins with a capital,
+  // keyed by its bytes as they stand (which no word's key holds); only where looks_up().
+  RunMemo recall_run(const char* p, std::size_t run);
+
+  // The words met before, for what the benchmarks and tests ask of it.
+  const WordCache& word_cache() const { return cache_; }
+  // The tables are written as soon as they are allocated (WordCache::write_pages_at_once).
+  void write_pages_at_once() { cache_.write_pages_at_once(); }
+
+ private:
+  // `kLooksUp`: the words are looked up in the word cache; without, nothing of the cache is
+  // touched.
+  template <bool kLooksUp>
+  [[gnu::noinline]] const char* write_forward(const char* p);
+  // The word at `p` from the word cache, where it holds the word or takes it now: the
+  // number of its letters, after which its syllables are written at the cursor; 0 where the
+  // word is left to the rules, of which nothing is written then. `folds`: case splitting
+  // off.
+  int write_cached_word(const char* p, bool folds, WordCache::Lookups& lookups, Cursor& cursor);
+  // The same for a word that has just taken `entry`: read into it; whether it is kept
+  // there, to be written from it.
+  [[gnu::noinline]] bool read_new_word(const char* p, const WordKey& key, WordEntry& entry,
+                                       const WordCache::Filler& filler);
+  const ByteKinds& byte_kinds() const {
+    return settings_.zw_active ? paths_->inside_kinds : paths_->outside_kinds;
+  }
+
+  Settings& settings_;
+  SyllableReader& reader_;
+  OutputWriter& writer_;
+  WordCache cache_;
+  bool looks_up_in_line_ = false;
+  // The current line's fast paths and settings, and its copy.
+  const FastPaths* paths_ = nullptr;
+  const ScanSettings* scan_settings_ = nullptr;
+  const char* line_ = nullptr;
+  const char* end_ = nullptr;
+
+  static_assert(OutputBuffer::kDefaultCapacity >= kWordSyllables * OutputWriter::kMostSyllableBytes,
+                "the program's output buffer holds the syllables written at a cursor at once");
+  static_assert(
+      1 + WordText::kCapacity <= kWordSyllables * OutputWriter::kMostSyllableBytes,
+      "a word from the cache, its mark and whole text, fits in the room of the syllables");
+
+  // The line as the loop reads it, with its NUL and room for reading 16 bytes at once from
+  // any of its positions, and from the NUL.
+  static constexpr std::size_t kCopyRoom = 16;
+  ZeroedArray<char> copy_;
+};
+
+}  // namespace zwvx
