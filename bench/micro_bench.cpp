@@ -30,7 +30,7 @@ zwvx::Settings default_settings() {
 // which looks ahead to the end of the word.
 void read_all(zwvx::SyllableReader& reader, const std::string& line) {
   zwvx::testing::SyllableAdapter adapter(reader);
-  reader.begin_line(line.c_str(), line.size());
+  adapter.begin_line(line.c_str(), line.size());
   std::size_t p = 0;
   while (p < line.size()) {
     int consumed = 0;

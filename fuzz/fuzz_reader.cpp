@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zwvx::OutputBuffer trace(sink);
   zwvx::SyllableReader reader(settings, debug, trace);
   zwvx::testing::SyllableAdapter adapter(reader);
-  reader.begin_line(line.c_str(), line.size());
+  adapter.begin_line(line.c_str(), line.size());
   for (const int p : positions) {
     for (const int required : {0, 1}) {
       int consumed = 0;

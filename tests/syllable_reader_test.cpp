@@ -27,7 +27,7 @@ struct ReaderFixture {
   // What successive calls of the scanner receive: "spelling/consumed" for each syllable,
   // skipping one delimiter after each as the scanner does, and "null" where reading stops.
   std::string readings(const std::string& text) {
-    reader.begin_line(text.c_str(), text.size());
+    adapter.begin_line(text.c_str(), text.size());
     std::string result;
     std::size_t p = 0;
     while (p < text.size()) {
@@ -47,7 +47,7 @@ struct ReaderFixture {
 
   // Starts a line holding `word` and reads the syllable at its start.
   const char* read_word(const std::string& word, int& consumed) {
-    reader.begin_line(word.c_str(), word.size());
+    adapter.begin_line(word.c_str(), word.size());
     int vowel_found = 0;
     return adapter.read_syllable(word.c_str(), static_cast<int>(word.size()), consumed,
                                  vowel_found);
@@ -182,7 +182,7 @@ TEST(ReadSyllable, KnowsTheIndexOfWhatItReads) {
 TEST(ReadSyllable, InitialRequiredRejectsAVowelAtTheStart) {
   ReaderFixture fixture;
   const std::string text = "a";
-  fixture.reader.begin_line(text.c_str(), text.size());
+  fixture.adapter.begin_line(text.c_str(), text.size());
   int consumed = 0;
   int vowel_found = 0;
   EXPECT_EQ(fixture.adapter.read_syllable(text.c_str(), 1, consumed, vowel_found, true), nullptr);
@@ -293,7 +293,7 @@ TEST(ReadSyllable, AgreesWithTheRecursiveProcedureOnDeepWords) {
           Settings settings = ReaderFixture::default_settings();
           settings.archaic_letters = archaic;
           ReaderFixture fixture(settings);
-          fixture.reader.begin_line(word.c_str(), word.size());
+          fixture.adapter.begin_line(word.c_str(), word.size());
           for (int p = 0; p <= static_cast<int>(word.size()); ++p) {
             for (const int required : {0, 1}) {
               const char* fast = nullptr;
@@ -343,7 +343,7 @@ TEST(ReadSyllable, AgreesWithTheRecursiveProcedureOnGeneratedWords) {
     }
 
     ReaderFixture fixture(settings);
-    fixture.reader.begin_line(word.c_str(), word.size());
+    fixture.adapter.begin_line(word.c_str(), word.size());
     std::vector<int> order;
     for (int p = 0; p <= static_cast<int>(word.size()); ++p) order.push_back(p);
     std::shuffle(order.begin(), order.end(), random);
@@ -392,7 +392,7 @@ TEST(ReadWord, GivesTheSuccessiveReadings) {
     ReaderFixture fixture(settings);
     reference::Reader slow(settings);
     for (int p = 0; p < static_cast<int>(word.size()); ++p) {
-      fixture.reader.begin_line(word.c_str(), word.size());
+      fixture.adapter.begin_line(word.c_str(), word.size());
       const int capacity = 1 + static_cast<int>(random() % 6);
       std::vector<Reading> syllables(static_cast<std::size_t>(capacity));
       const int n = testing::read_word(fixture.reader, p, syllables.data(), capacity);
@@ -433,7 +433,7 @@ TEST(ReadWord, GivesTheSuccessiveReadings) {
 TEST(ReadWord, LeavesAWordThatReadSyllableKnows) {
   const std::string line = "hangug kakakax";
   ReaderFixture fixture;
-  fixture.reader.begin_line(line.c_str(), line.size());
+  fixture.adapter.begin_line(line.c_str(), line.size());
   Reading syllables[8];
   ASSERT_EQ(testing::read_word(fixture.reader, 3, syllables, 8), 1);
   ASSERT_TRUE(fixture.reader.read(0).is_syllable());  // reads "gug" at 3 on the way

@@ -218,36 +218,27 @@ inline std::uint32_t SyllableReader::read_at(int position, int required, int dep
 template <bool kArchaic, bool kTrace>
 std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initial,
                                                std::uint32_t vowel, int at, int depth) {
+  const auto reads_on_from = [this, depth](int from, bool required) {
+    return reads_on<kArchaic, kTrace>(from, required ? 1 : 0, depth);
+  };
+  const auto archaic_final = [&](int from) {
+    if constexpr (kArchaic) {
+      int matched = 0;
+      const std::uint32_t final =
+          archaic_part(JamoTableId::kArchaicFinal, line_ + from, case_split_, matched);
+      if (final != 0) {
+        if (ends_at(from + matched, kEndsBeforeAt)) return SyllableEnd{from + matched, final, true};
+        if (reads_on_from(from + matched, true)) return SyllableEnd{from + matched, final, false};
+      }
+    }
+    return SyllableEnd{-1, 0, false};
+  };
+  const SyllableEnd end =
+      end_after_vowel(keys_.get(), classes_.get(), position + at, reads_on_from, archaic_final);
   std::uint32_t* const known = &readings_[2 * position];
-  const char* const text = line_ + position;
-  // Whatever follows the vowel begins the next syllable, if it can.
-  if (ends_at(position + at, kEndsAfterAt) || reads_on<kArchaic, kTrace>(position + at, 0, depth)) {
-    return settle(known, initial, Reading::of(at, initial, vowel, 0).bits());
-  }
-
-  // A final consonant, which the rest of the word must then follow with an initial: the
-  // archaic finals, the single finals, the double finals, in this order.
-  if constexpr (kArchaic) {
-    int matched = 0;
-    const std::uint32_t final =
-        archaic_part(JamoTableId::kArchaicFinal, text + at, case_split_, matched);
-    if (final != 0 && (ends_at(position + at + matched, kEndsBeforeAt) ||
-                       reads_on<kArchaic, kTrace>(position + at + matched, 1, depth))) {
-      return settle(known, initial, Reading::of(at + matched, initial, vowel, final).bits());
-    }
-  }
-  const std::uint16_t key = keys_[position + at];
-  for (int k = 0; k < 2; ++k) {
-    const std::uint8_t entry = final_entry(k, key);
-    if (entry == 0) continue;
-    const int after = at + prefix_matched(entry);
-    if (ends_at(position + after, kEndsBeforeAt) ||
-        reads_on<kArchaic, kTrace>(position + after, 1, depth)) {
-      return settle(known, initial,
-                    Reading::of(after, initial, vowel, final_code(k, entry)).bits());
-    }
-  }
-  return settle(known, initial, Reading::kFailed);
+  if (end.after < 0) return settle(known, initial, Reading::kFailed);
+  return settle(known, initial,
+                Reading::of(end.after - position, initial, vowel, end.final).bits());
 }
 
 // Reads every position of the word from `position` on (at least that one), from the word's

@@ -81,10 +81,6 @@ class SyllableReader {
     const std::uint32_t known = readings_[2 * position + required];
     return Reading(known != Reading::kUnknown ? known : read_unknown(position, required));
   }
-  // The current line and its length.
-  const char* line() const { return line_; }
-  int length() const { return length_; }
-
   // Whether read() has read at `position` (from 0, up to the line's end).
   bool has_read(int position) const { return line_arrays().has_read(position); }
 
@@ -120,6 +116,40 @@ class SyllableReader {
   // The two kinds of boundary of is_boundary, as bits of a position's class.
   static constexpr std::uint8_t kEndsBeforeAt = 1;  // at_flag 0: "@" ends the run too
   static constexpr std::uint8_t kEndsAfterAt = 2;   // at_flag 1
+
+  // Where a syllable ends after its vowel, and its final's code (0: none); `after` is below
+  // 0 where it cannot end. `word_ends`: nothing of the word follows.
+  struct SyllableEnd {
+    int after;
+    std::uint32_t final;
+    bool word_ends;
+  };
+  // The grammar after a syllable's vowel, which ends at position `at`, in the order the
+  // look-ahead tries it; both readers take it from here. The first that holds ends the
+  // syllable:
+  // 1. no final: the word ends there, or the rest of it reads on from there;
+  // 2. with archaic letters, an archaic final (`archaic_final(at)` tries it);
+  // 3. a modern final, the single ones first, then the double: the word ends after it, or
+  //    the rest reads on from there with an initial consonant.
+  // `reads_on(position, required)` tells whether a syllable begins at `position`, with an
+  // initial consonant where `required`.
+  template <typename ReadsOn, typename ArchaicFinal>
+  [[gnu::always_inline]] static SyllableEnd end_after_vowel(const std::uint16_t* keys,
+                                                            const std::uint8_t* classes, int at,
+                                                            ReadsOn&& reads_on,
+                                                            ArchaicFinal&& archaic_final) {
+    if ((classes[at] & kEndsAfterAt) != 0) return {at, 0, true};
+    if (reads_on(at, false)) return {at, 0, false};
+    if (const SyllableEnd archaic = archaic_final(at); archaic.after >= 0) return archaic;
+    for (int k = 0; k < 2; ++k) {
+      const std::uint8_t entry = final_entry(k, keys[at]);
+      if (entry == 0) continue;
+      const int after = at + prefix_matched(entry);
+      if ((classes[after] & kEndsBeforeAt) != 0) return {after, final_code(k, entry), true};
+      if (reads_on(after, true)) return {after, final_code(k, entry), false};
+    }
+    return {-1, 0, false};
+  }
 
   void compute_line_keys();
   template <bool kCaseSplit, bool kShort>
@@ -203,40 +233,20 @@ int SyllableReader::read_word(const LineArrays& line, int position, int capacity
   };
 
   if (!first_half(position, false)) return 0;
+  const auto no_archaic_final = [](int) { return SyllableEnd{-1, 0, false}; };
   int count = 0;
   int start = position;
   for (;;) {
     if (count == capacity) return 0;
     const std::uint32_t syllable_initial = initial;
     const std::uint32_t syllable_vowel = vowel;
-    const int at = vowel_end;
-    // The next syllable at once, or the word ends after the vowel.
-    const bool ends = (classes[at] & kEndsAfterAt) != 0;
-    if (ends || first_half(at, false)) {
-      take(at - start, syllable_initial, syllable_vowel, 0u);
-      ++count;
-      if (ends) return at - position;
-      start = at;
-      continue;
-    }
-    // A final, then the word ends or the next syllable has an initial: the single finals
-    // first, then the double ones.
-    int next = -1;
-    for (int k = 0; k < 2; ++k) {
-      const std::uint8_t entry = final_entry(k, keys[at]);
-      if (entry == 0) continue;
-      const int after = at + prefix_matched(entry);
-      const bool final_ends = (classes[after] & kEndsBeforeAt) != 0;
-      if (final_ends || first_half(after, true)) {
-        take(after - start, syllable_initial, syllable_vowel, final_code(k, entry));
-        ++count;
-        if (final_ends) return after - position;
-        next = after;
-        break;
-      }
-    }
-    if (next < 0) return 0;  // the look-ahead would go back
-    start = next;
+    // On success first_half has read the next syllable's initial and vowel.
+    const SyllableEnd end = end_after_vowel(keys, classes, vowel_end, first_half, no_archaic_final);
+    if (end.after < 0) return 0;  // the look-ahead would go back
+    take(end.after - start, syllable_initial, syllable_vowel, end.final);
+    ++count;
+    if (end.word_ends) return end.after - position;
+    start = end.after;
   }
 }
 

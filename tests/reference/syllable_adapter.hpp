@@ -19,15 +19,21 @@ class SyllableAdapter {
  public:
   explicit SyllableAdapter(SyllableReader& reader) : reader_(reader) {}
 
+  // Starts the reader's line, which the adapter keeps to tell positions in it.
+  void begin_line(const char* line, std::size_t length) {
+    reader_.begin_line(line, length);
+    line_ = line;
+    line_length_ = static_cast<int>(length);
+  }
+
   // The canonical spelling of the syllable at `text`, a position in the reader's current
   // line, or null. `remaining` must be the number of bytes from `text` to the end of the
-  // line. On success `consumed` is the number of text bytes the syllable takes and
+  // line (begin_line). On success `consumed` is the number of text bytes the syllable takes and
   // `vowel_found` is 1. The spelling stays valid until the next call.
   const char* read_syllable(const char* text, int remaining, int& consumed, int& vowel_found,
                             bool initial_required = false) {
-    const auto position = static_cast<int>(text - reader_.line());
-    assert(position >= 0 && position <= reader_.length() &&
-           remaining == reader_.length() - position);
+    const auto position = static_cast<int>(text - line_);
+    assert(position >= 0 && position <= line_length_ && remaining == line_length_ - position);
     (void)remaining;
     consumed = 0;
     vowel_found = 0;
@@ -45,6 +51,8 @@ class SyllableAdapter {
 
  private:
   SyllableReader& reader_;
+  const char* line_ = "";
+  int line_length_ = 0;
   std::array<char, 20> spelling_{};
   std::size_t length_ = 0;
   std::int16_t index_ = -1;
