@@ -26,6 +26,37 @@ const char* WordLoop::begin_line(const char* line, std::size_t length, const Fas
   return line_;
 }
 
+namespace {
+
+// The plain bytes at `p`, up to the next of another kind, each a unit of its own: the
+// commonest, a blank between words, alone; else at most a run's worth at once.
+[[gnu::always_inline]] inline const char* put_plain_bytes(const char* p, const char* end,
+                                                          const ByteKinds& kinds, Cursor& cursor) {
+  if (kinds[static_cast<unsigned char>(p[1])] != kPlainByte || p + 1 == end) {
+    cursor.put_plain_byte(*p);
+    return p + 1;
+  }
+  const char* const run_end = p + std::min<std::size_t>(Cursor::kMostPlainRun, end - p);
+  const char* q = p + 2;
+  while (q < run_end && kinds[static_cast<unsigned char>(*q)] == kPlainByte) ++q;
+  cursor.put_plain_run(p, static_cast<std::size_t>(q - p));
+  return q;
+}
+
+}  // namespace
+
+int WordLoop::read_forward(int position, Cursor& cursor) {
+  // Read at a cursor of its own, whose place in memory the writer's calls may take: the
+  // loop's stays in registers.
+  Cursor reading = cursor;
+  const auto put = [&reading](int, std::uint32_t initial, std::uint32_t vowel,
+                              std::uint32_t final) { reading.put_syllable(initial, vowel, final); };
+  reader_.prepare_keys();
+  const int size = SyllableReader::read_word(reader_.line_arrays(), position, kWordSyllables, put);
+  if (size != 0) cursor = reading;
+  return size;
+}
+
 template <bool kLooksUp>
 const char* WordLoop::write_forward(const char* p) {
   // Members are copied to locals: the bytes stored through the cursor's char pointer may
@@ -58,30 +89,11 @@ const char* WordLoop::write_forward(const char* p) {
           continue;
         }
       }
-      // Read at a cursor of its own, whose place in memory the writer's calls may take: the
-      // loop's stays in registers.
-      Cursor reading = cursor;
-      const auto put = [&reading](int, std::uint32_t initial, std::uint32_t vowel,
-                                  std::uint32_t final) {
-        reading.put_syllable(initial, vowel, final);
-      };
-      reader_.prepare_keys();
-      size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line),
-                                       kWordSyllables, put);
+      size = read_forward(static_cast<int>(p - line), cursor);
       if (size == 0) break;  // the word's syllables are not output
-      cursor = reading;
       p = after_unit(p + size, end, delimiter);
     } else if (kind == kPlainByte) {
-      if ((*kinds)[static_cast<unsigned char>(p[1])] != kPlainByte || p + 1 == end) {
-        cursor.put_plain_byte(*p++);  // the commonest: a blank between words
-      } else {
-        // The plain bytes up to the next of another kind, at most a run's worth at once.
-        const char* const run_end = p + std::min<std::size_t>(Cursor::kMostPlainRun, end - p);
-        const char* q = p + 2;
-        while (q < run_end && (*kinds)[static_cast<unsigned char>(*q)] == kPlainByte) ++q;
-        cursor.put_plain_run(p, static_cast<std::size_t>(q - p));
-        p = q;
-      }
+      p = put_plain_bytes(p, end, *kinds, cursor);
     } else if (kind == kMark) {  // dropped from the output
       settings_.zw_active ^= 1;
       kinds = &byte_kinds();

@@ -91,6 +91,9 @@ class WordLoop {
   // touched.
   template <bool kLooksUp>
   [[gnu::noinline]] const char* write_forward(const char* p);
+  // The word at `position` read forwards and put at the cursor: the bytes its syllables
+  // take, or 0 where it does not read so, of which nothing is put then.
+  [[gnu::always_inline]] inline int read_forward(int position, Cursor& cursor);
   // The word at `p` from the word cache, where it holds the word or takes it now: the
   // number of its letters, after which its syllables are written at the cursor; 0 where the
   // word is left to the rules, of which nothing is written then. `folds`: case splitting
