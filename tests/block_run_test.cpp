@@ -173,6 +173,20 @@ TEST(BlockRun, GuessesOfTheZwStateAreRightWhereMarksPairUp) {
   EXPECT_EQ(cut.out, run({"--jobs=1"}, short_serial_source).out);
   EXPECT_GT(cut.counts.translated_again, 0u);
   EXPECT_LT(cut.counts.bytes_again, cut.counts.translated_again * 2000 / 4);
+
+  // An option line sets the state for the blocks after it: "//outzw" and "//inzw" are
+  // guessed from the line itself, not from the state before.
+  std::string switched;
+  for (int part = 0; part < 4; ++part) {
+    switched += part % 2 == 0 ? "//outzw\n" : "//inzw\n";
+    for (int i = 0; i < 1000; ++i) switched += "hangug mal\n";
+  }
+  StringSource switched_source(switched);
+  const Result options = run({"--jobs=4", "--block-size=512"}, switched_source);
+  StringSource switched_serial_source(switched);
+  EXPECT_EQ(options.out, run({"--jobs=1"}, switched_serial_source).out);
+  EXPECT_GT(options.counts.by_jobs, 50u);
+  EXPECT_EQ(options.counts.translated_again, 0u);
 }
 
 // A read that fails after many blocks: every whole line read before it is written, the

@@ -18,9 +18,6 @@
 namespace zwvx {
 namespace {
 
-// A `zw_active` that no option line has set yet in the block being read.
-constexpr std::uint8_t kNotSet = 2;
-
 // Collects a job's output for one block at a time, in a string kept from block to block.
 class BlockSink final : public OutputSink {
  public:
@@ -257,6 +254,9 @@ class BlockRun {
 
   // The first pass: the settings of the line after the last one scanned, but `zw_active`.
   Settings scan_settings_;
+  // The ZW state that the last option line of the block being read set, if one did: the
+  // scan does not know the state the text's marks leave.
+  std::optional<bool> zw_set_in_block_;
   DebugFlags no_debug_;
   NullSink null_sink_;
   OutputBuffer no_messages_{null_sink_, 256};
@@ -349,7 +349,7 @@ void BlockRun::begin_block(Block& block) {
   block.number = next_number_++;
   block.start = scan_settings_;
   block.ending.reset();
-  scan_settings_.zw_active = kNotSet;
+  zw_set_in_block_.reset();
 }
 
 // The whole lines read into `block` after those already scanned, up to the block size:
@@ -423,6 +423,7 @@ void BlockRun::scan_lines(Block& block, std::size_t start, std::size_t end) {
     *line_end = '\0';
     try {
       scan_options_.parse_keyword(slash + 2);
+      if (const std::optional<bool> set = zw_state_set_by(slash + 2)) zw_set_in_block_ = set;
     } catch (const ProgramExit& exit) {
       // The job that translates the line ends there too, with the same message.
       block.ending = exit;
@@ -453,8 +454,8 @@ void BlockRun::hand_over(Block& block) {
   {
     std::lock_guard lock(ring_);
     block.start.zw_active = guess_;
-    if (scan_settings_.zw_active != kNotSet) {
-      guess_ = scan_settings_.zw_active;
+    if (zw_set_in_block_) {
+      guess_ = *zw_set_in_block_ ? 1 : 0;
       last_set_by_option_ = block.number + 1;
     }
   }

@@ -113,16 +113,31 @@ long debug_level(const char* text) {
 OptionParser::OptionParser(Settings& settings, DebugFlags& debug, OutputBuffer& messages)
     : settings_(settings), debug_(debug), messages_(messages) {}
 
-bool OptionParser::parse_keyword(const char* text) {
-  const KeywordEntry* entry = nullptr;
-  std::size_t length = 0;
+namespace {
+
+// The first keyword of the table that prefixes `text`, and its `length`; null where none.
+const KeywordEntry* find_keyword(const char* text, std::size_t& length) {
   for (const KeywordEntry& candidate : kKeywords) {
     length = match_prefix(candidate.name, text, false);
-    if (length != 0) {
-      entry = &candidate;
-      break;
-    }
+    if (length != 0) return &candidate;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<bool> zw_state_set_by(const char* text) {
+  std::size_t length = 0;
+  const KeywordEntry* const entry = find_keyword(text, length);
+  if (entry == nullptr) return std::nullopt;
+  if (entry->keyword == Keyword::kInzw) return true;
+  if (entry->keyword == Keyword::kOutzw) return false;
+  return std::nullopt;
+}
+
+bool OptionParser::parse_keyword(const char* text) {
+  std::size_t length = 0;
+  const KeywordEntry* const entry = find_keyword(text, length);
   if (entry == nullptr) return false;
   const char* rest = text + length;
   Settings& s = settings_;

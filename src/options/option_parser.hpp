@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "common/output_buffer.hpp"
@@ -44,6 +45,10 @@ class OptionParser {
 // Whether the option text begins with one of this program's own keywords or one of the
 // keywords common to the family; in selective mode such option lines are dropped.
 bool is_consumed_option(const char* text);
+
+// The ZW state that the keyword at `text` (after an option line's "//") sets, where it sets
+// one ("inzw", "outzw").
+std::optional<bool> zw_state_set_by(const char* text);
 
 // Whether the option text begins (case-folded) with one of the keywords of a null-ended list.
 bool matches_any(const char* text, const char* const* list);
