@@ -16,14 +16,11 @@ WordLoop::WordLoop(Settings& settings, SyllableReader& reader, OutputWriter& wri
 
 const char* WordLoop::begin_line(const char* line, std::size_t length, const FastPaths& paths,
                                  const ScanSettings& settings) {
-  paths_ = &paths;
-  scan_settings_ = &settings;
   if (paths.word_cache) cache_.count_line(length);
-  looks_up_in_line_ = paths.word_cache && cache_.enabled_now();
   std::memcpy(copy_.get(), line, length + 1);  // with its NUL
-  line_ = copy_.get();
-  end_ = line_ + length;
-  return line_;
+  line_ = {copy_.get(), copy_.get() + length, &paths, &settings,
+           paths.word_cache && cache_.enabled_now()};
+  return line_.start;
 }
 
 namespace {
@@ -61,14 +58,15 @@ template <bool kLooksUp>
 const char* WordLoop::write_forward(const char* p) {
   // Members are copied to locals: the bytes stored through the cursor's char pointer may
   // alias them, so the compiler would load them again after every store.
-  const char* const line = line_;
-  const char* const end = end_;
+  const char* const line = line_.start;
+  const char* const end = line_.end;
   const char delimiter = settings_.delimiter;
   const bool folds = settings_.case_split == 0;
   const ByteKinds* kinds = &byte_kinds();
-  const bool blank_is_plain = paths_->inside_kinds[static_cast<unsigned char>(' ')] == kPlainByte;
+  const bool blank_is_plain =
+      line_.paths->inside_kinds[static_cast<unsigned char>(' ')] == kPlainByte;
   WordCache::Lookups lookups =
-      kLooksUp ? cache_.begin_lookups(*scan_settings_) : WordCache::Lookups();
+      kLooksUp ? cache_.begin_lookups(*line_.settings) : WordCache::Lookups();
   Cursor cursor = writer_.begin_units(kWordSyllables);
   const char* const limit = writer_.room_limit(kWordSyllables);
   while (p < end) {
@@ -135,8 +133,8 @@ bool WordLoop::read_new_word(const char* p, const WordKey& key, WordEntry& entry
     readings[static_cast<std::size_t>(count++)] = Reading::of(consumed, initial, vowel, final);
   };
   reader_.prepare_keys();
-  const int size = SyllableReader::read_word(reader_.line_arrays(), static_cast<int>(p - line_),
-                                             kLongestCachedWord, keep);
+  const int size = SyllableReader::read_word(
+      reader_.line_arrays(), static_cast<int>(p - line_.start), kLongestCachedWord, keep);
   if (size != key.length) return false;  // not read forwards: read() is to read it
   return filler.fill_with_syllables(entry, key, readings.data(), count);
 }
@@ -145,7 +143,7 @@ RunMemo WordLoop::recall_run(const char* p, std::size_t run) {
   // No key where the run is too long, or "@" ends it (which a syllable may read on into).
   if (run > static_cast<std::size_t>(kLongestCachedWord) || p[run] == '@') return {};
   const WordKey key = bytes_key(p, run);
-  const WordCache::Lookup lookup = cache_.look_up(key, *scan_settings_);
+  const WordCache::Lookup lookup = cache_.look_up(key, *line_.settings);
   return {lookup.held, lookup.free, key, lookup.filler};
 }
 

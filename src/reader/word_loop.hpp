@@ -68,13 +68,13 @@ class WordLoop {
   // Whether the current line looks its words up in the cache: where its fast paths allow
   // the cache and the cache is not resting. Invariant: set anew at every line the loop
   // takes, and only where FastPaths::word_cache.
-  bool looks_up() const { return looks_up_in_line_; }
+  bool looks_up() const { return line_.looks_up; }
 
   // The words at `p` read forwards and written as they are read, with the plain bytes
   // between them and the marks of one byte that switch the ZW state: up to the first byte
   // of another kind, or a word that does not read so, of which nothing is written.
   const char* write_forward(const char* p) {
-    return looks_up_in_line_ ? write_forward<true>(p) : write_forward<false>(p);
+    return line_.looks_up ? write_forward<true>(p) : write_forward<false>(p);
   }
 
   // What the cache holds of the run of `run` letters at `p`, which begins with a capital,
@@ -104,19 +104,24 @@ class WordLoop {
   [[gnu::noinline]] bool read_new_word(const char* p, const WordKey& key, WordEntry& entry,
                                        const WordCache::Filler& filler);
   const ByteKinds& byte_kinds() const {
-    return settings_.zw_active ? paths_->inside_kinds : paths_->outside_kinds;
+    return settings_.zw_active ? line_.paths->inside_kinds : line_.paths->outside_kinds;
   }
 
+  // The current line: its copy, the fast paths and settings it is scanned under, and
+  // whether it looks its words up.
+  struct Line {
+    const char* start = nullptr;
+    const char* end = nullptr;
+    const FastPaths* paths = nullptr;
+    const ScanSettings* settings = nullptr;
+    bool looks_up = false;
+  };
+
+  WordCache cache_;
+  Line line_;
   Settings& settings_;
   SyllableReader& reader_;
   OutputWriter& writer_;
-  WordCache cache_;
-  bool looks_up_in_line_ = false;
-  // The current line's fast paths and settings, and its copy.
-  const FastPaths* paths_ = nullptr;
-  const ScanSettings* scan_settings_ = nullptr;
-  const char* line_ = nullptr;
-  const char* end_ = nullptr;
 
   static_assert(OutputBuffer::kDefaultCapacity >= kWordSyllables * OutputWriter::kMostSyllableBytes,
                 "the program's output buffer holds the syllables written at a cursor at once");
