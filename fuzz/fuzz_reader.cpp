@@ -4,7 +4,7 @@
 // rest is one line, of up to the longest a line may be. A short line is read at every
 // position with and without a required initial, in an order that the bytes also decide,
 // and read forwards a word at a time from every position; a long one (its words may be
-// deeper than the reader's recursion goes before it settles a word from its end) at a few
+// deeper than the reader's recursion goes before it reads a word from its end backwards) at a few
 // positions that the bytes pick. Where the recursive procedure would take too long, that
 // position is left out. Any difference aborts.
 #include <cstddef>

@@ -278,7 +278,7 @@ TEST(ReadSyllable, ReadsTheLongestWordsOnASmallStack) {
 }
 
 // Words long enough that the look-ahead nests past its depth limit, where the reader first
-// settles the rest of the word from its end: every position against the recursive procedure
+// reads the rest of the word from its end backwards: every position against the recursive procedure
 // (cheap here, since these words fail, if at all, only at their end).
 TEST(ReadSyllable, AgreesWithTheRecursiveProcedureOnDeepWords) {
   const char* bodies[] = {"ka", "hang", "a", "gug", "seo"};  // not "kak": exponential here

@@ -60,9 +60,9 @@ class OutputBuffer {
   }
 
   // The free room after reserve: the caller writes up to the reserved size there, then
-  // commits what it wrote. Writing through a local pointer, rather than one byte after
-  // another through put, lets the caller keep its state in locals, which the compiler does
-  // not take a stored byte to change.
+  // commits what it wrote. A store through put goes through the buffer's members, which a
+  // char store may alias, so the compiler reloads the caller's state after each; a local
+  // pointer into the room keeps that state in registers.
   char* room() { return data_.get() + used_; }
   void commit(std::size_t size) { used_ += size; }
   // The end of the buffer: the free room ends there. It stays where it is for the buffer's

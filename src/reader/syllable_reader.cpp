@@ -16,7 +16,7 @@ constexpr std::size_t kKeyBlock = 64;
 constexpr std::size_t kShortLine = 8;
 constexpr std::size_t kBlockLinePositions = kLinePositions + kKeyBlock + 2;
 
-// Nested readings past this depth first settle the rest of the word from its end.
+// Nested readings past this depth first read the rest of the word from its end backwards.
 constexpr int kMaxDepth = 64;
 
 // A part from one of the four modern tables, by the prefix key of the text: its code, 0
@@ -30,10 +30,10 @@ std::uint32_t modern_part(const Table& entries, JamoTableId table, std::uint16_t
   return code_base(table) + (entry & 31u);
 }
 
-// Stores a reading found at a position, with and without a required initial. With an
+// Memoises a reading found at a position, with and without a required initial. With an
 // initial consonant a reading does not depend on whether one is required; without one, it
 // fails where one is required.
-inline std::uint32_t settle(std::uint32_t* known, std::uint32_t initial, std::uint32_t bits) {
+inline std::uint32_t memoise(std::uint32_t* known, std::uint32_t initial, std::uint32_t bits) {
   known[0] = bits;
   known[1] = initial != 0 ? bits : Reading::kFailed;
   return bits;
@@ -179,7 +179,7 @@ template <bool kArchaic, bool kTrace>
 inline std::uint32_t SyllableReader::read_at(int position, int required, int depth) {
   std::uint32_t* const known = &readings_[2 * position];
   assert(known[required] == Reading::kUnknown);
-  if (depth >= kMaxDepth) settle_word_from_its_end<kArchaic>(position + 1);
+  if (depth >= kMaxDepth) read_word_backwards<kArchaic>(position + 1);
   if constexpr (kTrace) trace_activation(position);
 
   const char* const text = line_ + position;
@@ -194,12 +194,12 @@ inline std::uint32_t SyllableReader::read_at(int position, int required, int dep
     initial = modern_part(kInitialPrefixes, JamoTableId::kInitial, keys[0], matched);
   }
   // With an initial consonant a reading does not depend on whether one is required, so it
-  // is settled for both; without one, it fails where one is required.
+  // is memoised for both; without one, it fails where one is required.
   int at = 0;
   if (initial != 0) {
     // An initial consonant must be followed by more of the same word.
     at = matched;
-    if (ends_at(position + at, kEndsAfterAt)) return settle(known, initial, Reading::kFailed);
+    if (ends_at(position + at, kEndsAfterAt)) return memoise(known, initial, Reading::kFailed);
   } else if (required) {
     known[1] = Reading::kFailed;
     return Reading::kFailed;
@@ -210,7 +210,7 @@ inline std::uint32_t SyllableReader::read_at(int position, int required, int dep
     vowel = archaic_part(JamoTableId::kArchaicVowel, text + at, case_split_, matched);
   }
   if (vowel == 0) vowel = modern_part(kVowelPrefixes, JamoTableId::kVowel, keys[at], matched);
-  if (vowel == 0) return settle(known, initial, Reading::kFailed);
+  if (vowel == 0) return memoise(known, initial, Reading::kFailed);
   return read_after_vowel<kArchaic, kTrace>(position, initial, vowel, at + matched, depth);
 }
 
@@ -218,8 +218,8 @@ inline std::uint32_t SyllableReader::read_at(int position, int required, int dep
 template <bool kArchaic, bool kTrace>
 std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initial,
                                                std::uint32_t vowel, int at, int depth) {
-  const auto reads_on_from = [this, depth](int from, bool required) {
-    return reads_on<kArchaic, kTrace>(from, required ? 1 : 0, depth);
+  const auto begins_at = [this, depth](int from, bool required) {
+    return syllable_begins_at<kArchaic, kTrace>(from, required ? 1 : 0, depth);
   };
   const auto archaic_final = [&](int from) {
     if constexpr (kArchaic) {
@@ -228,17 +228,17 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
           archaic_part(JamoTableId::kArchaicFinal, line_ + from, case_split_, matched);
       if (final != 0) {
         if (ends_at(from + matched, kEndsBeforeAt)) return SyllableEnd{from + matched, final, true};
-        if (reads_on_from(from + matched, true)) return SyllableEnd{from + matched, final, false};
+        if (begins_at(from + matched, true)) return SyllableEnd{from + matched, final, false};
       }
     }
     return SyllableEnd{-1, 0, false};
   };
   const SyllableEnd end =
-      end_after_vowel(keys_.get(), classes_.get(), position + at, reads_on_from, archaic_final);
+      end_after_vowel(keys_.get(), classes_.get(), position + at, begins_at, archaic_final);
   std::uint32_t* const known = &readings_[2 * position];
-  if (end.after < 0) return settle(known, initial, Reading::kFailed);
-  return settle(known, initial,
-                Reading::of(end.after - position, initial, vowel, end.final).bits());
+  if (end.after < 0) return memoise(known, initial, Reading::kFailed);
+  return memoise(known, initial,
+                 Reading::of(end.after - position, initial, vowel, end.final).bits());
 }
 
 // Reads every position of the word from `position` on (at least that one), from the word's
@@ -247,7 +247,7 @@ std::uint32_t SyllableReader::read_after_vowel(int position, std::uint32_t initi
 // syllable holds another, so no reading passes over it or looks ahead beyond it.
 // These readings are not traced: the trace shows fewer entries, never others.
 template <bool kArchaic>
-void SyllableReader::settle_word_from_its_end(int position) {
+void SyllableReader::read_word_backwards(int position) {
   int word_end = position + 1;
   while (word_end < length_ &&
          (is_letter(static_cast<unsigned char>(line_[word_end])) || line_[word_end] == '@')) {

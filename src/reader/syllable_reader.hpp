@@ -10,8 +10,9 @@
 // on the position and on whether an initial consonant is required there (the settings do
 // not change within a line), so the reader remembers each result for the current line:
 // every position is read at most twice per line. The recursion is bounded: past a fixed
-// depth the reader first settles the rest of the word from its end backwards, where every
-// reading finds what it depends on already known, so the stack never grows with the word.
+// depth the reader first fills the memo for the rest of the word from its end backwards,
+// where every reading finds what it depends on already known, so the stack never grows with
+// the word.
 //
 // Most words need none of that: read forwards, a syllable at a time, they give the same
 // readings wherever the look-ahead never has to go back (read_word). The scanner asks for
@@ -131,22 +132,22 @@ class SyllableReader {
   // 2. with archaic letters, an archaic final (`archaic_final(at)` tries it);
   // 3. a modern final, the single ones first, then the double: the word ends after it, or
   //    the rest reads on from there with an initial consonant.
-  // `reads_on(position, required)` tells whether a syllable begins at `position`, with an
+  // `begins_at(position, required)` tells whether a syllable begins at `position`, with an
   // initial consonant where `required`.
-  template <typename ReadsOn, typename ArchaicFinal>
+  template <typename BeginsAt, typename ArchaicFinal>
   [[gnu::always_inline]] static SyllableEnd end_after_vowel(const std::uint16_t* keys,
                                                             const std::uint8_t* classes, int at,
-                                                            ReadsOn&& reads_on,
+                                                            BeginsAt&& begins_at,
                                                             ArchaicFinal&& archaic_final) {
     if ((classes[at] & kEndsAfterAt) != 0) return {at, 0, true};
-    if (reads_on(at, false)) return {at, 0, false};
+    if (begins_at(at, false)) return {at, 0, false};
     if (const SyllableEnd archaic = archaic_final(at); archaic.after >= 0) return archaic;
     for (int k = 0; k < 2; ++k) {
       const std::uint8_t entry = final_entry(k, keys[at]);
       if (entry == 0) continue;
       const int after = at + prefix_matched(entry);
       if ((classes[after] & kEndsBeforeAt) != 0) return {after, final_code(k, entry), true};
-      if (reads_on(after, true)) return {after, final_code(k, entry), false};
+      if (begins_at(after, true)) return {after, final_code(k, entry), false};
     }
     return {-1, 0, false};
   }
@@ -160,9 +161,10 @@ class SyllableReader {
   template <bool kArchaic, bool kTrace>
   std::uint32_t read_after_vowel(int position, std::uint32_t initial, std::uint32_t vowel, int at,
                                  int depth);
-  // Whether the reading at a later position of the word is a syllable.
+  // Whether a syllable begins at a later position of the word: its memoised reading, else
+  // the look-ahead one level deeper.
   template <bool kArchaic, bool kTrace>
-  bool reads_on(int position, int required, int depth) {
+  bool syllable_begins_at(int position, int required, int depth) {
     const std::uint32_t known = readings_[2 * position + required];
     return Reading(known != Reading::kUnknown
                        ? known
@@ -170,7 +172,7 @@ class SyllableReader {
         .is_syllable();
   }
   template <bool kArchaic>
-  [[gnu::noinline]] void settle_word_from_its_end(int position);
+  [[gnu::noinline]] void read_word_backwards(int position);
   [[gnu::noinline]] void trace_activation(int position);
   bool ends_at(int position, std::uint8_t kind) const { return (classes_[position] & kind) != 0; }
 

@@ -29,13 +29,15 @@
 // Whether the cache may serve a line at all is choose_fast_paths' to say. Emptying is a new
 // generation, not a pass over the slots.
 //
-// The table is of fixed size, allocated once, in sets of two ways; a word may stand in
-// either of two sets, so that the table holds nearly as many words as it has ways, where a
-// word's one set would be full long before. An entry that hits keeps a few hits in credit
-// against the words that would take its place, so that the frequent words stay. Whether
-// the cache pays is measured as it runs: a round of lookups in which too few hit makes the
-// scanner pass over the text that follows without looking up, longer each time, so that
-// text whose words rarely repeat pays next to nothing.
+// The table is two-way set-associative, of fixed size and allocated once, with two
+// candidate sets for each word (from different bits of its hash): it fills nearly all its
+// ways before a word finds both its sets full, where one set a word would be full long
+// before. An entry that hits earns hit credit, a few hits at most, which a word that would
+// evict it must first use up, so that the frequent words stay. Whether the cache pays is
+// measured as it runs: a round of lookups in which too few hit makes the scanner pass over
+// the text that follows without looking up, longer each time, so that text whose words
+// rarely repeat pays next to nothing; and timed trials set it aside where it costs more
+// than it saves.
 #pragma once
 
 #include <algorithm>
@@ -211,10 +213,10 @@ class WordCache {
     }
   };
 
-  // The cache as one stretch of words uses it, held in locals of the caller: loads through
-  // the cache's members would otherwise be repeated after every byte the caller stores
-  // through a char pointer, which may alias them. Lookups and hits are counted there and
-  // handed back at its end (end_use).
+  // A stretch of lookups, with the cache's fields copied into the caller's locals: a byte
+  // the caller stores through a char pointer may alias the cache's members, so the
+  // compiler would load them again after every store. Lookups and hits are counted here
+  // and handed back at the stretch's end (end_lookups).
   class Lookups {
    public:
     // The entry that holds the word, or null: it is looked up in the two ways of its first
