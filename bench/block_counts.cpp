@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   const std::string text =
       zwvx_bench::read_file_argument(argc, argv, "block_counts FILE [OPTION ...]");
   const zwvx_bench::FilterRun run(text, {}, argc, argv);
-  const zwvx::BlockCounts& counts = run.filter.block_counts();
+  const zwvx::BlockCounts& counts = run.block_counts;
   std::printf(
       "%s: %zu bytes, status %d: %llu blocks, %llu to the jobs, %llu translated again "
       "(%llu bytes of them)\n",

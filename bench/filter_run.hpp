@@ -12,6 +12,7 @@
 #include "common/program_exit.hpp"
 #include "driver/filter.hpp"
 #include "driver/line_reader.hpp"
+#include "testing/probe.hpp"
 
 namespace zwvx_bench {
 
@@ -39,6 +40,8 @@ struct FilterRun {
     options.insert(options.begin(), "zwvx");
     for (int i = 2; i < argc; ++i) options.push_back(argv[i]);
     zwvx::StringSource input(text);
+    zwvx::testing::Probe::count_blocks(filter, &block_counts);
+    zwvx::testing::Probe::count_cache(filter, &cache_counts);
     try {
       filter.run(static_cast<int>(options.size()), options.data(), input);
     } catch (const zwvx::ProgramExit& exit) {
@@ -50,6 +53,9 @@ struct FilterRun {
   zwvx::NullSink err;
   zwvx::Filter filter{out, err};
   int status = 0;
+  // What the run did: its blocks on several jobs, and its own translator's word cache.
+  zwvx::BlockCounts block_counts;
+  zwvx::CacheCounts cache_counts;
 };
 
 }  // namespace zwvx_bench

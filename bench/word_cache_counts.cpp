@@ -23,9 +23,8 @@ int main(int argc, char** argv) {
       ++runs;
     }
   }
-  const zwvx::WordCache& cache = run.filter.translator().word_cache();
-  const auto lookups = static_cast<unsigned long long>(cache.lookups());
-  const auto hits = static_cast<unsigned long long>(cache.hits());
+  const auto lookups = static_cast<unsigned long long>(run.cache_counts.lookups);
+  const auto hits = static_cast<unsigned long long>(run.cache_counts.hits);
   std::printf(
       "%s: %zu bytes, status %d: %llu words, %llu looked up (%.1f%%), %llu hit (%.1f%% of "
       "the lookups)\n",

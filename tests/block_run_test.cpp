@@ -59,6 +59,8 @@ Result run(std::vector<const char*> args, InputSource& input) {
   StringSink out;
   StringSink err;
   Filter filter(out, err);
+  BlockCounts counts;
+  testing::Probe::count_blocks(filter, &counts);
   // As run_filter ends a run: the output so far, then the message.
   int status = 0;
   std::string message;
@@ -71,7 +73,7 @@ Result run(std::vector<const char*> args, InputSource& input) {
   filter.out().flush();
   filter.err().append(message);
   filter.err().flush();
-  return {out.text(), err.text(), status, filter.block_counts()};
+  return {out.text(), err.text(), status, counts};
 }
 
 // Lines of ZW text with marks that open a passage on one line and close it lines later,

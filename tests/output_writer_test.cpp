@@ -99,26 +99,26 @@ TEST(WriteOutput, SilentWritesNothingButStillTraces) {
 
 // Units handed to the writer one by one, to see its state between them.
 TEST(WriteOutput, UntranslatedTextAndTheEndOfInput) {
-  using testing::WriterProbe;
+  using testing::Probe;
   Pipeline pipeline;
   OutputWriter& w = pipeline.writer;
   w.begin_line(false);
   const std::string digits(70, '1');
   w.write_plain(digits.c_str(), digits.size());
   w.write_syllable(testing::syllable("ka"));  // a bracket is open now
-  EXPECT_TRUE(WriterProbe::in_bracket(w));
+  EXPECT_TRUE(Probe::in_bracket(w));
   // Untranslated text closes it, is never broken, and resets the column.
   const std::string long_text(100, 'u');
   w.copy_line(long_text.c_str(), long_text.size());
-  EXPECT_FALSE(WriterProbe::in_bracket(w));
-  EXPECT_EQ(WriterProbe::out_column(w), 0);
+  EXPECT_FALSE(Probe::in_bracket(w));
+  EXPECT_EQ(Probe::out_column(w), 0);
   w.write_plain("abc", 3);
-  EXPECT_EQ(WriterProbe::out_column(w), 3);
+  EXPECT_EQ(Probe::out_column(w), 3);
   w.write_syllable(testing::syllable("ka"));
   // The end-of-input call closes the bracket and changes nothing else.
   w.end_input();
-  EXPECT_TRUE(WriterProbe::in_bracket(w));
-  EXPECT_EQ(WriterProbe::out_column(w), 6);
+  EXPECT_TRUE(Probe::in_bracket(w));
+  EXPECT_EQ(Probe::out_column(w), 6);
   EXPECT_EQ(pipeline.take_output(), digits + "\\\n[ga" + "]" + long_text + "\nabc[ga]");
   w.end_input();
   EXPECT_EQ(pipeline.take_output(), "]");

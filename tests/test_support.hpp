@@ -10,16 +10,10 @@
 #include "options/settings.hpp"
 #include "reader/line_scanner.hpp"
 #include "reader/syllable_reader.hpp"
+#include "testing/probe.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx::testing {
-
-// The writer's state between units, which only tests look at.
-class WriterProbe {
- public:
-  static bool in_bracket(const OutputWriter& writer) { return writer.state_.in_bracket(); }
-  static std::size_t out_column(const OutputWriter& writer) { return writer.state_.column; }
-};
 
 // The reading of a syllable of the 2350 by its ZW spelling.
 inline Reading syllable(const char* spelling) {

@@ -96,6 +96,8 @@ Outcome run(const std::string& text, std::vector<const char*> args) {
   StringSink out;
   StringSink err;
   Filter filter(out, err);
+  CacheCounts counts;
+  testing::Probe::count_cache(filter, &counts);
   StringSource input(text);
   Outcome result;
   std::string message;
@@ -110,8 +112,8 @@ Outcome run(const std::string& text, std::vector<const char*> args) {
   filter.err().flush();
   result.out = out.text();
   result.err = err.text();
-  result.lookups = filter.translator().word_cache().lookups();
-  result.hits = filter.translator().word_cache().hits();
+  result.lookups = counts.lookups;
+  result.hits = counts.hits;
   return result;
 }
 

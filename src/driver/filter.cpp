@@ -102,8 +102,7 @@ void Filter::run_lines(InputSource& input, std::size_t size) {
       translator_.handle_line(line, length);
     }
   } else {
-    block_counts_ = {};
-    run_in_blocks(translator_, input, jobs_, block_size_, &block_counts_);
+    run_in_blocks(translator_, input, jobs_, block_size_, block_counts_);
     ++settings.line_number;  // as the serial run leaves it, past the last line
   }
 }

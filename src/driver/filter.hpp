@@ -44,10 +44,9 @@ class Filter {
   Translator& translator() { return translator_; }
   OutputBuffer& out() { return translator_.out(); }
   OutputBuffer& err() { return translator_.err(); }
-  // What the last run on several jobs did.
-  const BlockCounts& block_counts() const { return block_counts_; }
 
  private:
+  friend class testing::Probe;
   void read_arguments(int argc, const char* const* argv);
   bool read_long_option(const char* argument);
   void echo_options();
@@ -55,7 +54,7 @@ class Filter {
   unsigned jobs_ = 0;                    // 0: automatic, until run_lines has made the choice
   std::unique_ptr<char[]> line_buffer_;  // the serial run's, kept from run to run
   std::size_t block_size_ = kDefaultBlockSize;
-  BlockCounts block_counts_;
+  BlockCounts* block_counts_ = nullptr;  // where a probe counts what the runs in blocks do
 };
 
 // Runs a filter and turns its end into an exit status: what was written stays written, and

@@ -49,8 +49,6 @@ class Translator {
   // The end of input.
   void end_input() { scanner_.scan_line(nullptr, 0, false); }
 
-  // The words met before, for what the benchmarks and tests ask of them.
-  const WordCache& word_cache() const { return scanner_.word_cache(); }
   // For a translator that serves many blocks: its tables are written as soon as they are
   // allocated, rather than first read from the zero page (WordCache::write_pages_at_once).
   void write_pages_at_once() { scanner_.write_pages_at_once(); }
@@ -63,6 +61,7 @@ class Translator {
   OutputBuffer& err() { return err_; }
 
  private:
+  friend class testing::Probe;
   OutputBuffer out_;
   OutputBuffer err_;
   Settings settings_;

@@ -45,12 +45,11 @@ class LineScanner {
   // the end-of-input call. With `translate` 0 the line is copied unchanged.
   void scan_line(const char* line, std::size_t length, bool translate);
 
-  // The words met before (word_cache.hpp), for what the benchmarks and tests ask of it.
-  const WordCache& word_cache() const { return word_loop_.word_cache(); }
   // The tables are written as soon as they are allocated (WordCache::write_pages_at_once).
   void write_pages_at_once() { word_loop_.write_pages_at_once(); }
 
  private:
+  friend class testing::Probe;
   // The fast paths of the line, for the settings it is scanned under (fast_paths.hpp):
   // chosen again only where they changed. Fast path: options whose bytes are as they were
   // when the paths were last chosen hold the same ScanSettings; any byte changed (padding

@@ -117,6 +117,16 @@ inline WordKey word_key(const char* from, bool folds) {
   return {low, high & ((stops_high & (0 - stops_high)) / 0x80 - 1), length};
 }
 
+// How many words were looked up and how many of them hit, where a probe asks.
+struct CacheCounts {
+  std::uint64_t lookups = 0;
+  std::uint64_t hits = 0;
+};
+
+namespace testing {
+class Probe;
+}
+
 struct WordEntry {
   std::uint64_t low;
   std::uint64_t high;
@@ -322,6 +332,10 @@ class WordCache {
   void end_lookups(const Lookups& use) {
     lookups_ += use.lookups_;
     hits_ += use.hits_;
+    if (counts_ != nullptr) [[unlikely]] {
+      counts_->lookups += use.lookups_;
+      counts_->hits += use.hits_;
+    }
     if (lookups_ < round_) return;
     if (hits_ * std::uint64_t{kLeastHits} < lookups_) {
       resting_ = rest_;
@@ -329,8 +343,6 @@ class WordCache {
     } else {
       rest_ = kRestBytes;
     }
-    all_lookups_ += lookups_;
-    all_hits_ += hits_;
     lookups_ = 0;
     hits_ = 0;
   }
@@ -350,13 +362,9 @@ class WordCache {
     return lookup;
   }
 
-  // The ways of the table, once it is allocated; 0 before.
-  std::size_t ways() const { return 2 * sets_; }
-  // How many lookups there were, and how many hit, for the benchmarks and tests.
-  std::uint64_t lookups() const { return all_lookups_ + lookups_; }
-  std::uint64_t hits() const { return all_hits_ + hits_; }
-
  private:
+  friend class testing::Probe;
+
   static constexpr std::uint8_t kMostCredit = 7;
 
   // Empties the cache for words read under `settings`, with a table of the ways they ask
@@ -437,8 +445,7 @@ class WordCache {
   std::uint32_t hits_ = 0;
   std::uint64_t resting_ = 0;        // bytes left to pass over
   std::uint64_t rest_ = kRestBytes;  // the next rest
-  std::uint64_t all_lookups_ = 0;
-  std::uint64_t all_hits_ = 0;
+  CacheCounts* counts_ = nullptr;    // where a probe counts the lookups too
   // The plan of trials: bytes left in the stretch, its length, and whether it looks up.
   bool planned_on_ = true;
   bool planned_on_after_ = true;  // what the last trial chose

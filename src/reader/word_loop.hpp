@@ -81,12 +81,11 @@ class WordLoop {
   // keyed by its bytes as they stand (which no word's key holds); only where looks_up().
   RunMemo recall_run(const char* p, std::size_t run);
 
-  // The words met before, for what the benchmarks and tests ask of it.
-  const WordCache& word_cache() const { return cache_; }
   // The tables are written as soon as they are allocated (WordCache::write_pages_at_once).
   void write_pages_at_once() { cache_.write_pages_at_once(); }
 
  private:
+  friend class testing::Probe;
   // `kLooksUp`: the words are looked up in the word cache; without, nothing of the cache is
   // touched.
   template <bool kLooksUp>

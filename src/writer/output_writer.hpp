@@ -31,7 +31,7 @@
 namespace zwvx {
 
 namespace testing {
-class WriterProbe;
+class Probe;
 }
 
 // What the writer needs of a syllable of modern parts, by the parts' codes (reading.hpp):
@@ -352,7 +352,7 @@ class OutputWriter {
   std::size_t output_capacity() const { return out_.capacity(); }
 
  private:
-  friend class testing::WriterProbe;
+  friend class testing::Probe;
 
   Cursor begin_bytes(std::size_t room) {
     // The program's buffer holds every unit with its marks (the checks after the class); a
