@@ -105,7 +105,7 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     // cache never needs them.
     line_ = word_loop_.begin_line(line, length, paths_, scan_settings_);
     end_ = line_ + length;
-    memoises_runs_ = word_loop_.looks_up();
+    memoises_runs_ = word_loop_.uses_cache();
     reader_.begin_line(line_, length, memoises_runs_);
     scan_with_word_loop(line_);
   } else {

@@ -54,7 +54,7 @@ int WordLoop::read_forward(int position, Cursor& cursor) {
   return size;
 }
 
-template <bool kLooksUp>
+template <bool kUsesCache>
 const char* WordLoop::write_forward(const char* p) {
   // Members are copied to locals: the bytes stored through the cursor's char pointer may
   // alias them, so the compiler would load them again after every store.
@@ -66,14 +66,14 @@ const char* WordLoop::write_forward(const char* p) {
   const bool blank_is_plain =
       line_.paths->inside_kinds[static_cast<unsigned char>(' ')] == kPlainByte;
   WordCache::Lookups lookups =
-      kLooksUp ? cache_.begin_lookups(*line_.settings) : WordCache::Lookups();
+      kUsesCache ? cache_.begin_lookups(*line_.settings) : WordCache::Lookups();
   Cursor cursor = writer_.begin_units(kWordSyllables);
   const char* const limit = writer_.room_limit(kWordSyllables);
   while (p < end) {
     const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
     if (kind == kWord) {
       int size = 0;
-      if constexpr (kLooksUp) {
+      if constexpr (kUsesCache) {
         size = write_cached_word(p, folds, lookups, cursor);
         if (size != 0) {
           p = after_unit(p + size, end, delimiter);
@@ -102,7 +102,7 @@ const char* WordLoop::write_forward(const char* p) {
     writer_.keep_room(kWordSyllables, limit, cursor);
   }
   writer_.end_units(cursor);
-  if constexpr (kLooksUp) cache_.end_lookups(lookups);
+  if constexpr (kUsesCache) cache_.end_lookups(lookups);
   return p;
 }
 

@@ -68,17 +68,17 @@ class WordLoop {
   // Whether the current line looks its words up in the cache: where its fast paths allow
   // the cache and the cache is not resting. Invariant: set anew at every line the loop
   // takes, and only where FastPaths::word_cache.
-  bool looks_up() const { return line_.looks_up; }
+  bool uses_cache() const { return line_.uses_cache; }
 
   // The words at `p` read forwards and written as they are read, with the plain bytes
   // between them and the marks of one byte that switch the ZW state: up to the first byte
   // of another kind, or a word that does not read so, of which nothing is written.
   const char* write_forward(const char* p) {
-    return line_.looks_up ? write_forward<true>(p) : write_forward<false>(p);
+    return line_.uses_cache ? write_forward<true>(p) : write_forward<false>(p);
   }
 
   // What the cache holds of the run of `run` letters at `p`, which begins with a capital,
-  // keyed by its bytes as they stand (which no word's key holds); only where looks_up().
+  // keyed by its bytes as they stand (which no word's key holds); only where uses_cache().
   RunMemo recall_run(const char* p, std::size_t run);
 
   // The tables are written as soon as they are allocated (WordCache::write_pages_at_once).
@@ -86,9 +86,9 @@ class WordLoop {
 
  private:
   friend class testing::Probe;
-  // `kLooksUp`: the words are looked up in the word cache; without, nothing of the cache is
+  // `kUsesCache`: the words are looked up in the word cache; without, nothing of the cache is
   // touched.
-  template <bool kLooksUp>
+  template <bool kUsesCache>
   [[gnu::noinline]] const char* write_forward(const char* p);
   // The word at `position` read forwards and put at the cursor: the bytes its syllables
   // take, or 0 where it does not read so, of which nothing is put then.
@@ -107,13 +107,13 @@ class WordLoop {
   }
 
   // The current line: its copy, the fast paths and settings it is scanned under, and
-  // whether it looks its words up.
+  // whether it looks its words up in the cache.
   struct Line {
     const char* start = nullptr;
     const char* end = nullptr;
     const FastPaths* paths = nullptr;
     const ScanSettings* settings = nullptr;
-    bool looks_up = false;
+    bool uses_cache = false;
   };
 
   WordCache cache_;
