@@ -142,6 +142,13 @@ class SyllableReader {
     if ((classes[at] & kEndsAfterAt) != 0) return {at, 0, true};
     if (begins_at(at, false)) return {at, 0, false};
     if (const SyllableEnd archaic = archaic_final(at); archaic.after >= 0) return archaic;
+    return end_with_final(keys, classes, at, begins_at);
+  }
+  // Try 3 alone: the one loop over the modern finals.
+  template <typename BeginsAt>
+  [[gnu::always_inline]] static SyllableEnd end_with_final(const std::uint16_t* keys,
+                                                           const std::uint8_t* classes, int at,
+                                                           BeginsAt&& begins_at) {
     for (int k = 0; k < 2; ++k) {
       const std::uint8_t entry = final_entry(k, keys[at]);
       if (entry == 0) continue;
@@ -235,15 +242,25 @@ int SyllableReader::read_word(const LineArrays& line, int position, int capacity
   };
 
   if (!first_half(position, false)) return 0;
-  const auto no_archaic_final = [](int) { return SyllableEnd{-1, 0, false}; };
   int count = 0;
   int start = position;
   for (;;) {
     if (count == capacity) return 0;
     const std::uint32_t syllable_initial = initial;
     const std::uint32_t syllable_vowel = vowel;
-    // On success first_half has read the next syllable's initial and vowel.
-    const SyllableEnd end = end_after_vowel(keys, classes, vowel_end, first_half, no_archaic_final);
+    const int at = vowel_end;
+    // The tries of end_after_vowel, but the archaic final: the next syllable at once, or the
+    // word ends after the vowel; then a final. On success first_half has read the next
+    // syllable's initial and vowel.
+    const bool ends = (classes[at] & kEndsAfterAt) != 0;
+    if (ends || first_half(at, false)) {
+      take(at - start, syllable_initial, syllable_vowel, 0u);
+      ++count;
+      if (ends) return at - position;
+      start = at;
+      continue;
+    }
+    const SyllableEnd end = end_with_final(keys, classes, at, first_half);
     if (end.after < 0) return 0;  // the look-ahead would go back
     take(end.after - start, syllable_initial, syllable_vowel, end.final);
     ++count;

@@ -80,7 +80,7 @@ const char* WordLoop::write_forward(const char* p) {
           // The blank after it at once, where it is a plain byte: the commonest unit after
           // a word. A cached word leaves room for it before the room is kept again.
           if (*p == ' ' && p < end && blank_is_plain) {
-            cursor.put_plain_byte(' ');
+            cursor.put_blank_after_syllable();
             ++p;
           }
           writer_.keep_room(kWordSyllables, limit, cursor);

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "common/limits.hpp"
 #include "common/output_buffer.hpp"
@@ -194,6 +195,14 @@ struct Cursor {
     *at = c;
     out = at + 1;
     column += 1;
+  }
+  // The blank after a syllable of the table, whose bracket is open: put_plain_byte, told
+  // that the bracket is open, which the word loop's commonest unit after a word spares the
+  // test of.
+  void put_blank_after_syllable() {
+    assert(in_bracket());
+    if (!in_bracket()) __builtin_unreachable();
+    put_plain_byte(' ');
   }
   // Plain bytes of a translated line, each a unit of its own, none a line feed: `size` at
   // most kMostPlainRun, and `text` must have 16 bytes to read from where `size` is less (a
@@ -387,9 +396,10 @@ class OutputWriter {
   const DebugFlags& debug_;
   OutputBuffer& out_;
   UnitTracer tracer_;
-  // A width no line reaches: the longest line's units, in any number of columns each, stay
-  // far below it.
-  static constexpr std::size_t kNoBreaks = std::size_t{1} << 40;
+  // A width no line reaches: a line's columns, a few at most for each of its bytes, stay far
+  // below half the range of size_t, where it is 32 bits wide too.
+  static constexpr std::size_t kNoBreaks = std::numeric_limits<std::size_t>::max() / 2;
+  static_assert(kNoBreaks / 8 > kMaxLineLength);
 
   // The state between units: its `out` is set only in a cursor that begin_bytes makes.
   Cursor state_{nullptr, 0, Cursor::kOpen, 72};
