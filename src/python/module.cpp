@@ -267,6 +267,7 @@ class PyConverter {
 
 PYBIND11_MODULE(zwvx, module) {
   module.doc() = "Korean from the ZW romanization to the VX romanization.";
+  module.attr("__version__") = ZWVX_VERSION;
   error_type = PyErr_NewExceptionWithDoc(
       "zwvx.Error", "The program's message for a text or options it ends the run on.",
       PyExc_ValueError, nullptr);

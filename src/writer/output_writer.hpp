@@ -151,8 +151,9 @@ struct Cursor {
       put_spelled_syllable(reading);
     }
   }
-  // A syllable the table lacks, in its canonical ZW spelling, in a bracket of its own.
-  void put_spelled_syllable(Reading reading) {
+  // A syllable the table lacks, in its canonical ZW spelling, in a bracket of its own. Out of
+  // line: the rare case, kept out of the loops that put syllables of the table.
+  [[gnu::noinline]] void put_spelled_syllable(Reading reading) {
     char spelling[20];
     const std::size_t length = reading.write_spelling(spelling);
     put_bracketed(spelling, length, length);

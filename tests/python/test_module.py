@@ -201,6 +201,14 @@ OPTIONS = [[], ["-capoff"], ["-seox"], ["-delim=a"], ["-nath=k"], ["-outzw"], ["
            ["-silent"], ["-an", "-q"], ["--jobs=3", "--block-size=16"]]
 
 
+def test_the_version_is_the_programs():
+    binary = os.environ.get("ZWVX_BINARY")
+    if not binary:
+        pytest.skip("ZWVX_BINARY names the built program")
+    printed = subprocess.run([binary, "--version"], capture_output=True, check=True).stdout
+    assert printed == ("zwvx " + zwvx.__version__ + "\n").encode()
+
+
 def test_random_texts_give_the_programs_bytes():
     binary = os.environ.get("ZWVX_BINARY")
     if not binary:
