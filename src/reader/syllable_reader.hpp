@@ -204,6 +204,15 @@ class SyllableReader {
   ZeroedArray<std::uint8_t> later_letters_;
 };
 
+// first_half(at, required) reads the first half of the reading at `at`, its initial and
+// vowel: false when the reading fails there. Whether a syllable begins with an initial is
+// hard to foresee, so that is not branched on. An initial consonant must be followed by
+// more of the same word, and a syllable without one fails where one is required.
+//
+// Each syllable's lookups wait on where the one before ended, so they form one chain
+// through the word. To keep it short, the vowel's entry is looked up at all three places
+// where the initial can end (it spans none, one or two letters) while the initial is, and
+// then taken from where it ends; the keys there are always set (compute_keys).
 template <typename Take>
 int SyllableReader::read_word(const LineArrays& line, int position, int capacity, Take&& take) {
   // A word that read() has begun to read is left to it, which knows its readings.
@@ -213,15 +222,7 @@ int SyllableReader::read_word(const LineArrays& line, int position, int capacity
   // The codes of the parts: a table's code base + its row + 1; the initials' base is 0.
   constexpr std::uint32_t kVowelBase = code_base(JamoTableId::kVowel);
   static_assert(code_base(JamoTableId::kInitial) == 0);
-  // The first half of the reading at `at`, its initial and vowel, kept below: false when
-  // the reading fails there. Whether a syllable begins with an initial is hard to foresee,
-  // so that is not branched on. An initial consonant must be followed by more of the same
-  // word, and a syllable without one fails where one is required.
-  //
-  // Each syllable's lookups wait on where the one before ended, so they form one chain
-  // through the word. To keep it short, the vowel's entry is looked up at all three places
-  // where the initial can end (it spans none, one or two letters) while the initial is,
-  // and then taken from where it ends; the keys there are always set (compute_keys).
+  // The first half of the reading at `at` (above), kept below.
   std::uint32_t initial = 0;
   std::uint32_t vowel = 0;
   int vowel_end = 0;
