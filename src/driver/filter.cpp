@@ -37,6 +37,12 @@ constexpr const char kLongOptions[] =
     "                  are measured by their ZW spellings, so that with their VX\n"
     "                  spellings, a nathsori's text and the break's \"]\\\" a line\n"
     "                  reaches N+3 columns, N+6 after a nathsori\n"
+    "  --to=NOTATION   write the syllables in VX (vx, the default), in Hangul script\n"
+    "                  as UTF-8 (hangul: \"hangug\" gives \"\xed\x95\x9c\xea\xb5\xad\"), or in "
+    "their\n"
+    "                  canonical ZW spellings (zw: \"hangug\" gives \"hankuk\"), with a\n"
+    "                  delimiter only where the next syllable would read on otherwise;\n"
+    "                  without brackets, and without line breaks unless --width is given\n"
     "  --no-word-cache read every word afresh, not from the words met before (the\n"
     "                  output is the same; for comparison)\n"
     "  --word-cache-ways=N  the words met before a thread keeps, a power of two from 4\n"
@@ -80,6 +86,8 @@ void Filter::begin(int argc, const char* const* argv) {
   Settings& settings = translator_.settings();
   settings.case_split = 1;  // before any option is read
   read_arguments(argc, argv);
+  // Hangul and ZW are written as the lines came, unless a width is asked for.
+  if (settings.notation != Notation::kVx && !width_given_) settings.line_width = 0;
   translator_.options().check_ks_options();
   if (settings.pass_mode != kPassRemove) echo_options();
 }
@@ -166,6 +174,20 @@ bool Filter::read_long_option(const char* argument) {
     settings.hangul = 1;
     return true;
   }
+  constexpr std::string_view kTo = "--to=";
+  if (given.starts_with(kTo)) {
+    const std::string_view name = given.substr(kTo.size());
+    if (name == "vx") {
+      settings.notation = Notation::kVx;
+    } else if (name == "hangul") {
+      settings.notation = Notation::kHangul;
+    } else if (name == "zw") {
+      settings.notation = Notation::kZw;
+    } else {
+      fatal(1, "zwvx: %s: the notation must be vx, hangul or zw\n", argument);
+    }
+    return true;
+  }
   if (given == "--no-word-cache") {
     settings.word_cache = 0;
     return true;
@@ -190,6 +212,7 @@ bool Filter::read_long_option(const char* argument) {
             argument, narrowest, narrowest);
     }
     settings.line_width = static_cast<std::uint32_t>(width);
+    width_given_ = true;
     return true;
   }
   return false;

@@ -54,6 +54,7 @@ class Filter {
   unsigned jobs_ = 0;                    // 0: automatic, until run_lines has made the choice
   std::unique_ptr<char[]> line_buffer_;  // the serial run's, kept from run to run
   std::size_t block_size_ = kDefaultBlockSize;
+  bool width_given_ = false;             // --width: else Hangul and ZW are written without breaks
   BlockCounts* block_counts_ = nullptr;  // where a probe counts what the runs in blocks do
 };
 

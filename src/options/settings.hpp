@@ -24,6 +24,14 @@ inline std::size_t mark_length(const Mark& mark) {
   return std::strlen(mark.data());
 }
 
+// The notation syllables are written in (--to): VX, the default; Hangul script (UTF-8);
+// or ZW again, in canonical spellings. Fixed for a run.
+enum class Notation : std::uint8_t {
+  kVx = 0,
+  kHangul = 1,
+  kZw = 2,
+};
+
 // Routing of option lines.
 enum PassMode : std::int16_t {
   kPassRemove = 0,     // every option line is dropped
@@ -44,9 +52,10 @@ struct Settings {
   std::uint8_t case_split = 0;  // the driver sets it at start-up, before any option
   std::uint8_t archaic_letters = 0;
   std::uint8_t output_enabled = 1;
-  std::uint8_t utf8 = 0;        // --utf8: the input is UTF-8
-  std::uint8_t hangul = 0;      // --hangul: Hangul syllables in ZW text are translated too
-  std::uint8_t word_cache = 1;  // --no-word-cache: 0, every word read afresh
+  std::uint8_t utf8 = 0;              // --utf8: the input is UTF-8
+  std::uint8_t hangul = 0;            // --hangul: Hangul syllables in ZW text are translated too
+  std::uint8_t word_cache = 1;        // --no-word-cache: 0, every word read afresh
+  Notation notation = Notation::kVx;  // --to
   Mark zw_on_mark = make_mark("]");
   Mark zw_off_mark = make_mark("[");
   // The routing of lines and the ZW state, which the scanner reads as it goes.

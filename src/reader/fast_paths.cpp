@@ -12,7 +12,7 @@ namespace zwvx {
 // A field added to Settings or DebugFlags: copy it into ScanSettings below if reading or
 // writing a line depends on it (then choose_fast_paths must say what it allows), or name it
 // among the fields that they do not depend on, in fast_paths.hpp; then count it here.
-static_assert(field_count<Settings>() == 33, "a new field of Settings: see scan_settings_of");
+static_assert(field_count<Settings>() == 34, "a new field of Settings: see scan_settings_of");
 static_assert(field_count<DebugFlags>() == 5, "a new field of DebugFlags: see scan_settings_of");
 
 // same_options compares the bytes from kScanFieldsStart to kScanFieldsEnd: every field
@@ -30,12 +30,13 @@ static_assert(in_scan_fields<char>(offsetof(Settings, delimiter)) &&
                   in_scan_fields<std::uint8_t>(offsetof(Settings, utf8)) &&
                   in_scan_fields<std::uint8_t>(offsetof(Settings, hangul)) &&
                   in_scan_fields<std::uint8_t>(offsetof(Settings, word_cache)) &&
+                  in_scan_fields<Notation>(offsetof(Settings, notation)) &&
                   in_scan_fields<std::uint32_t>(offsetof(Settings, line_width)) &&
                   in_scan_fields<std::uint32_t>(offsetof(Settings, word_cache_ways)) &&
                   in_scan_fields<Mark>(offsetof(Settings, zw_on_mark)) &&
                   in_scan_fields<Mark>(offsetof(Settings, zw_off_mark)),
               "a field that reading depends on lies outside the bytes same_options compares");
-static_assert(kScanFieldsEnd - kScanFieldsStart == 2 * sizeof(std::uint32_t) + 8 + 2 * sizeof(Mark),
+static_assert(kScanFieldsEnd - kScanFieldsStart == 2 * sizeof(std::uint32_t) + 9 + 2 * sizeof(Mark),
               "the fields same_options compares are side by side, without padding");
 
 ScanSettings scan_settings_of(const Settings& settings, const DebugFlags& debug,
@@ -56,6 +57,7 @@ ScanSettings scan_settings_of(const Settings& settings, const DebugFlags& debug,
   scan.hangul = settings.hangul != 0;
   scan.output_enabled = settings.output_enabled != 0;
   scan.word_cache = settings.word_cache != 0;
+  scan.notation = settings.notation;
   // debug1 counts lines at the end of input, debug3 traces the options' string
   // parameters, debug4 is recorded only: none of them touches a line's units.
   scan.traces_units = debug.debug2 != 0;
@@ -143,8 +145,10 @@ FastPaths choose_fast_paths(const ScanSettings& s) {
   // the writer's cursor, so only where units are written directly, into a buffer that
   // holds the syllables it makes room for at once. Every letter inside a word must be a
   // word's letter: no other rule may begin there.
+  // ZW (--to=zw) is written a word at a time, where a word's text depends on the units
+  // around it: the word loop, which writes each unit at once, is not for it.
   paths.word_loop = no_rule_inside_words && !s.archaic_letters && !s.traces_syllables &&
-                    paths.direct_writes &&
+                    paths.direct_writes && s.notation != Notation::kZw &&
                     s.output_capacity >= kWordSyllables * OutputWriter::kMostSyllableBytes;
 
   // A word is keyed by its letters up to the first byte that ends it. A delimiter that is a

@@ -29,7 +29,7 @@ namespace zwvx {
 // consistency check and the echo of the command line.
 //
 // The value is compared at every use of the word cache, so it is laid out without padding
-// and compared as its bytes: 64 of them, a few vector compares. With unique object
+// and compared as its bytes: 68 of them, a few vector compares. With unique object
 // representations that is the memberwise ==, which compiles to a compare a field (on real
 // text, 5% more instructions in all).
 struct ScanSettings {
@@ -52,6 +52,8 @@ struct ScanSettings {
   bool word_cache = false;        // not --no-word-cache
   bool traces_units = false;      // debug2: every unit is traced as the writer takes it
   bool traces_syllables = false;  // debug5: every reading is traced
+  Notation notation = Notation::kVx;
+  std::array<std::uint8_t, 3> unused{};  // so that the value has no padding
 
   friend bool operator==(const ScanSettings& a, const ScanSettings& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

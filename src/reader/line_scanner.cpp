@@ -80,6 +80,10 @@ void LineScanner::choose_paths() {
   scan_settings_ = now;
   paths_ = choose_fast_paths(now);
   paths_chosen_ = true;
+  if (now.notation == Notation::kZw && zw_speller_ == nullptr) {
+    zw_speller_ = std::make_unique<ZwSpeller>(settings_);
+    writer_.hold_zw_units_in(zw_speller_.get());
+  }
 }
 
 void LineScanner::scan_line(const char* line, std::size_t length, bool translate) {
@@ -191,6 +195,24 @@ bool LineScanner::mark_at(const char* p, const Mark& mark, std::size_t size) con
          std::memcmp(p, mark.data(), size) == 0;
 }
 
+int ks_syllable_index(const char* text, const char* end) {
+  if (end - text < 9 || std::memcmp(text, "<ks:", 4) != 0 || text[8] != '>') return -1;
+  int code = 0;
+  for (int i = 4; i < 8; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int lower = c | 0x20;
+    const int digit = c >= '0' && c <= '9'           ? c - '0'
+                      : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
+                                                     : -1;
+    if (digit < 0) return -1;
+    code = code << 4 | digit;
+  }
+  const int row = code >> 8;
+  const int cell = code & 0xFF;
+  if (row < 0xB0 || row > 0xC8 || cell < 0xA1 || cell > 0xFE) return -1;
+  return (row - 0xB0) * 94 + (cell - 0xA1);
+}
+
 const char* LineScanner::apply_rules(const char* p) {
   const auto c = static_cast<unsigned char>(*p);
   if (c >= 0x80) {
@@ -210,7 +232,13 @@ const char* LineScanner::apply_rules(const char* p) {
   }
   if (c == '<' && is_ks_escape(p, end_)) {  // always nine bytes, whatever was read
     const std::size_t size = std::min<std::size_t>(9, end_ - p);
-    writer_.write_plain(p, size);
+    // In Hangul script, the escape of a syllable of KS X 1001 is that syllable.
+    if (const int index = ks_syllable_index(p, end_);
+        index >= 0 && settings_.notation == Notation::kHangul) {
+      writer_.write_syllable(Reading::of_syllable(static_cast<std::int16_t>(index)));
+    } else {
+      writer_.write_plain(p, size);
+    }
     return p + size;
   }
   if (!settings_.zw_active) {

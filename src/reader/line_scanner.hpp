@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
@@ -21,6 +22,7 @@
 #include "reader/syllable_reader.hpp"
 #include "reader/word_cache.hpp"
 #include "reader/word_loop.hpp"
+#include "reader/zw_speller.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx {
@@ -35,6 +37,9 @@ std::size_t capital_run(const char* text, std::size_t limit = SIZE_MAX);
 // Whether a ks escape starts at `text`: whether the C library's formatted input with the
 // format "<ks:%02x%02x>" would assign both numbers, reading no further than `end`.
 bool is_ks_escape(const char* text, const char* end);
+// The syllable index (0 to 2349) of the syllable of KS X 1001 that a ks escape of four hex
+// digits names at `text` ("<ks:b0a1>" is 가, 0), or -1: another code, or another form.
+int ks_syllable_index(const char* text, const char* end);
 
 class LineScanner {
  public:
@@ -122,6 +127,8 @@ class LineScanner {
   DebugFlags seen_debug_{};
 
   WordLoop word_loop_;
+  // What spells the units of ZW text (--to=zw), made at the first line that needs it.
+  std::unique_ptr<ZwSpeller> zw_speller_;
   // Whether the current line memoises its runs of capitals in the word cache. Invariant:
   // set anew at every line, and true only where the word loop takes the line and looks up.
   bool memoises_runs_ = false;

@@ -92,11 +92,8 @@ void SyllableReader::compute_line_keys() {
 
 // The prefix key and the boundary classes of every position, in simple loops that the
 // compiler makes do many bytes at once: the letter numbers and classes of the bytes first,
-// then the keys from them. A first letter is folded to lower case, the later ones only
-// when case splitting is off. A byte ends a run of syllable letters where its later-letter
-// number is 0 (no letter, or with case splitting an upper-case one) or it is the delimiter
-// (is_boundary); "@" only where it may not follow. The NUL after the line and one more 0
-// end the later letters.
+// then the keys from them (class_of_byte). The NUL after the line and one more 0 end the
+// later letters.
 //
 // The loops go by blocks of kKeyBlock positions, a few vector steps each, and leave no
 // remainder to be taken a byte at a time, whose end is hard to foresee. The last block is
@@ -112,13 +109,10 @@ void SyllableReader::compute_keys(std::size_t length) {
   std::uint8_t* __restrict const classes = classes_.get();
   const auto delimiter = static_cast<unsigned char>(settings_.delimiter);
   const auto classify = [&](std::size_t i, unsigned char c) {
-    const std::uint8_t first = folded_letter_number(c);
-    const std::uint8_t later = kCaseSplit ? letter_number(c) : first;
-    firsts[i] = first;
-    laters[i] = later;
-    const auto ends = static_cast<std::uint8_t>((later == 0) | (c == delimiter));
-    const auto at_sign = static_cast<std::uint8_t>(c == '@');
-    classes[i] = static_cast<std::uint8_t>(ends * kEndsBeforeAt | (ends & ~at_sign) * kEndsAfterAt);
+    const ByteClass byte = class_of_byte<kCaseSplit>(c, delimiter);
+    firsts[i] = byte.first;
+    laters[i] = byte.later;
+    classes[i] = byte.ends;
   };
   const auto key_at = [&](std::size_t i) {
     return prefix_key(firsts[i], laters[i + 1], laters[i + 2]);
@@ -149,6 +143,32 @@ void SyllableReader::compute_keys(std::size_t length) {
   }
   // The forward reading looks up the two keys after the end too (read_word).
   keys[length] = keys[length + 1] = keys[length + 2] = 0;
+}
+
+void SyllableReader::begin_text(const char* text, std::size_t length) {
+  begin_line(text, length, true);
+  keys_ready_ = true;  // position by position, as rewrite writes them
+  later_letters_[length] = 0;
+  later_letters_[length + 1] = 0;
+  classes_[length] = kEndsBeforeAt | kEndsAfterAt;  // the NUL
+  keys_[length] = keys_[length + 1] = keys_[length + 2] = 0;
+}
+
+void SyllableReader::rewrite(int from, int to) {
+  assert(0 <= from && from <= to && to <= length_);
+  const auto delimiter = static_cast<unsigned char>(settings_.delimiter);
+  for (int i = from; i < to; ++i) {
+    const auto c = static_cast<unsigned char>(line_[i]);
+    const ByteClass byte =
+        case_split_ ? class_of_byte<true>(c, delimiter) : class_of_byte<false>(c, delimiter);
+    first_letters_[i] = byte.first;
+    later_letters_[i] = byte.later;
+    classes_[i] = byte.ends;
+  }
+  for (int i = from; i < to; ++i) {
+    keys_[i] = prefix_key(first_letters_[i], later_letters_[i + 1], later_letters_[i + 2]);
+    readings_[2 * i] = readings_[2 * i + 1] = Reading::kUnknown;
+  }
 }
 
 void SyllableReader::trace_activation(int position) {

@@ -85,6 +85,15 @@ class SyllableReader {
   // Whether read() has read at `position` (from 0, up to the line's end).
   bool has_read(int position) const { return line_arrays().has_read(position); }
 
+  // A text written from its end backwards, as the ZW writer writes a word (zw_speller.hpp):
+  // begin_text takes `length` bytes followed by a NUL, of which nothing is known yet, and
+  // rewrite tells that the bytes from `from` to `to` are new, all of those after them
+  // unchanged. A reading at a position depends only on the text from there to the word's
+  // end, so read() then reads at `from` what the line would give, knowing still what it
+  // read at the positions after `to`. Nothing before `from` is read.
+  void begin_text(const char* text, std::size_t length);
+  void rewrite(int from, int to);
+
   // What the forward reading reads of the current line: a caller that reads many words
   // keeps it at hand, rather than asking the reader for it at every word.
   struct LineArrays {
@@ -117,6 +126,26 @@ class SyllableReader {
   // The two kinds of boundary of is_boundary, as bits of a position's class.
   static constexpr std::uint8_t kEndsBeforeAt = 1;  // at_flag 0: "@" ends the run too
   static constexpr std::uint8_t kEndsAfterAt = 2;   // at_flag 1
+
+  // What the keys are made of, byte by byte: its letter number as a first letter, folded to
+  // lower case, and as a later one, folded only when case splitting is off; and its class. A
+  // byte ends a run of syllable letters where its later-letter number is 0 (no letter, or
+  // with case splitting an upper-case one) or it is the delimiter (is_boundary); "@" only
+  // where it may not follow.
+  struct ByteClass {
+    std::uint8_t first;
+    std::uint8_t later;
+    std::uint8_t ends;
+  };
+  template <bool kCaseSplit>
+  static ByteClass class_of_byte(unsigned char c, unsigned char delimiter) {
+    const std::uint8_t first = folded_letter_number(c);
+    const std::uint8_t later = kCaseSplit ? letter_number(c) : first;
+    const auto ends = static_cast<std::uint8_t>((later == 0) | (c == delimiter));
+    const auto at_sign = static_cast<std::uint8_t>(c == '@');
+    return {first, later,
+            static_cast<std::uint8_t>(ends * kEndsBeforeAt | (ends & ~at_sign) * kEndsAfterAt)};
+  }
 
   // Where a syllable ends after its vowel, and its final's code (0: none); `after` is below
   // 0 where it cannot end. `word_ends`: nothing of the word follows.

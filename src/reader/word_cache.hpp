@@ -200,12 +200,13 @@ class WordCache {
   // made the word's.
   struct Filler {
     std::uint32_t generation;
+    bool hangul;  // the words are written in Hangul script (--to=hangul)
     // With the text of the word's syllables, `count` of them; whether the entry holds it
     // then (spell_word), else it is left empty.
     bool fill_with_syllables(WordEntry& entry, const WordKey& key, const Reading* readings,
                              int count) const {
       entry.generation = 0;
-      if (!spell_word(readings, count, entry.word)) return false;
+      if (!spell_word(readings, count, entry.word, hangul)) return false;
       fill(entry, key);
       return true;
     }
@@ -266,7 +267,7 @@ class WordCache {
       return way;
     }
     // What filling an entry that admit gave needs, apart from the lookups of the stretch.
-    Filler filler() const { return Filler{generation_}; }
+    Filler filler() const { return Filler{generation_, hangul_}; }
 
    private:
     friend class WordCache;
@@ -301,6 +302,7 @@ class WordCache {
     WordEntry* slots_ = nullptr;
     std::uint64_t set_mask_ = 0;  // the sets less one
     std::uint32_t generation_ = 0;
+    bool hangul_ = false;
     std::uint32_t lookups_ = 0;
     std::uint32_t hits_ = 0;
   };
@@ -327,6 +329,7 @@ class WordCache {
     use.slots_ = slots_;
     use.set_mask_ = sets_ - 1;
     use.generation_ = generation_;
+    use.hangul_ = filled_under_.notation == Notation::kHangul;
     return use;
   }
   void end_lookups(const Lookups& use) {

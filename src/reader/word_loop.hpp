@@ -53,7 +53,7 @@ class RunMemo {
   const WordEntry* held_ = nullptr;
   WordEntry* free_ = nullptr;
   WordKey key_{0, 0, 0};
-  WordCache::Filler filler_{0};
+  WordCache::Filler filler_{0, false};
 };
 
 class WordLoop {

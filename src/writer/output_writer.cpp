@@ -74,8 +74,31 @@ OutputWriter::OutputWriter(const Settings& settings, const DebugFlags& debug, Ou
                            OutputBuffer& trace)
     : settings_(settings), debug_(debug), out_(out), tracer_(trace) {}
 
-bool spell_word(const Reading* readings, int count, WordText& word) {
+namespace {
+
+bool spell_hangul_word(const Reading* readings, int count, WordText& word) {
+  if (3 * static_cast<std::size_t>(count) > WordText::kCapacity) return false;
+  char text[WordText::kCapacity] = {};
+  for (int i = 0; i < count; ++i) {
+    const Reading reading = readings[i];
+    if (!is_modern(reading.initial(), reading.vowel(), reading.final())) return false;
+    put_precomposed(combination_index(initial_vowel_of(reading.initial(), reading.vowel()),
+                                      final_of(reading.final())),
+                    text + 3 * i);
+  }
+  std::memcpy(word.text, text, WordText::kCapacity);
+  word.zw_lengths = {};
+  word.length = static_cast<std::uint8_t>(3 * count);
+  word.reach = static_cast<std::uint8_t>(kHangulColumns * static_cast<std::size_t>(count));
+  word.count = static_cast<std::uint8_t>(count);
+  return count > 0;
+}
+
+}  // namespace
+
+bool spell_word(const Reading* readings, int count, WordText& word, bool hangul) {
   if (count > WordText::kMostSyllables) return false;
+  if (hangul) return spell_hangul_word(readings, count, word);
   word.zw_lengths = {};
   // Written with copies of fixed length, into room past the text's capacity.
   char text[WordText::kCapacity + 16] = {};
@@ -155,6 +178,7 @@ void Cursor::put_broken_word(const WordText& word) {
 
 void OutputWriter::begin_line(bool direct) {
   direct_ = direct;
+  state_.hangul = settings_.notation == Notation::kHangul;
   state_.width = settings_.line_width != 0 ? settings_.line_width : kNoBreaks;
 }
 
@@ -163,9 +187,38 @@ bool OutputWriter::trace_and_keep_syllable(Reading reading) {
   return settings_.output_enabled != 0;
 }
 
+void OutputWriter::hold_zw_syllable(Reading reading) {
+  std::string_view spilled;
+  zw_words_->add_syllable(reading, spilled);
+  if (!spilled.empty()) put_zw_text(spilled);
+}
+
+void OutputWriter::put_zw_units(const char* next) {
+  put_zw_text(zw_words_->spell(next));
+}
+
+void OutputWriter::put_zw_text(std::string_view text) {
+  write_bytes_at(text.size() + kMostMarks,
+                 [text](Cursor& c) { c.put_plain(text.data(), text.size(), text.size()); });
+}
+
 void OutputWriter::write_nathsori(const char* spelling, std::size_t length) {
   if (!direct_ && debug_.debug2 != 0) tracer_.trace_nathsori(spelling, length);
   if (settings_.output_enabled == 0) return;
+  if (zw_words_ != nullptr) {
+    std::string_view spilled;
+    zw_words_->add_nathsori(spelling, length, spilled);
+    if (!spilled.empty()) put_zw_text(spilled);
+    return;
+  }
+  if (settings_.notation == Notation::kHangul) {
+    if (const char16_t letter = lone_jamo_letter(spelling); letter != 0) {
+      char text[3];
+      const std::size_t size = put_utf8(letter, text);
+      write_at(1, [&](Cursor& c) { c.put_plain(text, size, kHangulColumns); });
+      return;
+    }
+  }
   // The lone-jamo text, or the spelling after the nath prefix where the table lacks it.
   char prefixed[kMostNathsoriBytes + 1];
   const char* text = lone_jamo_text(spelling);
@@ -184,6 +237,7 @@ void OutputWriter::write_nathsori(const char* spelling, std::size_t length) {
 }
 
 void OutputWriter::copy_line(const char* line, std::size_t length) {
+  if (holds_zw_units()) put_zw_units(nullptr);
   if (settings_.output_enabled == 0) {  // traced, as a translated line's units are
     if (debug_.debug2 != 0) {
       tracer_.trace_text(line, length);

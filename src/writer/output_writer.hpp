@@ -26,8 +26,10 @@
 #include "hangul/jamo.hpp"
 #include "hangul/jamo_tables.hpp"
 #include "hangul/reading.hpp"
+#include "hangul/script.hpp"
 #include "options/settings.hpp"
 #include "writer/unit_tracer.hpp"
+#include "writer/zw_words.hpp"
 
 namespace zwvx {
 
@@ -97,12 +99,18 @@ struct WordText {
 };
 // The text of the syllables of `readings`; false where one of them is not of the table
 // (one with an archaic part included), or the text is longer than a WordText holds, or the
-// syllables more.
-bool spell_word(const Reading* readings, int count, WordText& word);
+// syllables more. With `hangul`, their text in Hangul script (--to=hangul), as the cursor
+// writes it there: precomposed syllables of any of the 11172 that follow one another,
+// `reach` their columns; one with an archaic part is not kept.
+bool spell_word(const Reading* readings, int count, WordText& word, bool hangul = false);
 
 // The writer's state at a place in the output buffer. A cursor is a value: the word loop
 // keeps it in registers while it stores bytes through `out`, which a member of an object in
 // memory could not be, since a store through a char pointer may alias any object.
+//
+// In Hangul script (`hangul`, --to=hangul) a syllable is a character of its own, of two
+// columns, with no brackets and no joins: it is put as plain text is, and no bracket is
+// ever open.
 //
 // Invariant: `mark` is kJoin exactly when a "[" before a syllable of the table is still
 // open; `column` counts the columns of the current output line.
@@ -111,6 +119,7 @@ struct Cursor {
   std::size_t column;
   char mark;          // the mark before a syllable of the table: kJoin or kOpen
   std::size_t width;  // the columns of a line
+  bool hangul = false;
 
   static constexpr char kJoin = '-';
   static constexpr char kOpen = '[';
@@ -130,6 +139,10 @@ struct Cursor {
   // it, else in a bracket of its own.
   void put_syllable(std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
     assert(is_modern(initial, vowel, final));
+    if (hangul) {
+      put_hangul(combination_index(initial_vowel_of(initial, vowel), final_of(final)));
+      return;
+    }
     const WrittenFirstHalf& first = written_first_half(initial, vowel);
     // A syllable without a final, as the reader hands it on where that is known to it.
     if (final == 0 && (first.held_finals & 1) != 0) {
@@ -145,6 +158,10 @@ struct Cursor {
   }
   // A syllable of any parts: one with an archaic part is none of the 2350.
   void put_syllable(Reading reading) {
+    if (hangul && !is_modern(reading.initial(), reading.vowel(), reading.final())) {
+      put_conjoining(reading);
+      return;
+    }
     if (is_modern(reading.initial(), reading.vowel(), reading.final())) {
       put_syllable(reading.initial(), reading.vowel(), reading.final());
     } else {
@@ -161,6 +178,10 @@ struct Cursor {
   // A word from the word cache, as put_syllable writes its syllables: at once where no line
   // breaks in it, else syllable by syllable.
   void put_word(const WordText& word) {
+    if (hangul) {
+      put_hangul_word(word);
+      return;
+    }
     if (column + word.reach > width) {
       put_broken_word(word);
       return;
@@ -172,6 +193,29 @@ struct Cursor {
     mark = kJoin;
   }
   void put_broken_word(const WordText& word);
+
+  // Hangul script: a precomposed syllable by its combination number (jamo.hpp); one with an
+  // archaic part in conjoining jamo, out of line; a word from the word cache, which
+  // spell_word wrote so.
+  void put_hangul(int combination) {
+    char* const at = put_unit_start(kHangulColumns);
+    out = at + put_precomposed(combination, at);
+    column += kHangulColumns;
+  }
+  [[gnu::noinline]] void put_conjoining(Reading reading) {
+    char* const at = put_unit_start(kHangulColumns);
+    out = at + put_hangul_syllable(reading, at);
+    column += kHangulColumns;
+  }
+  void put_hangul_word(const WordText& word) {
+    if (column + word.reach > width) {  // a break falls in it
+      for (int i = 0; i < word.count; ++i) put_plain(word.text + 3 * i, 3, kHangulColumns);
+      return;
+    }
+    std::memcpy(out, word.text, WordText::kCapacity);  // whole: a copy of fixed length
+    out += word.length;
+    column += word.reach;
+  }
 
   // `text` of `length` bytes in a bracket of its own (a spelled syllable, a nathsori); the
   // width test counts `zw_length` and the two brackets, whatever is written between them.
@@ -201,6 +245,10 @@ struct Cursor {
   // that the bracket is open, which the word loop's commonest unit after a word spares the
   // test of.
   void put_blank_after_syllable() {
+    if (hangul) {
+      put_plain_byte(' ');
+      return;
+    }
     assert(in_bracket());
     if (!in_bracket()) __builtin_unreachable();
     put_plain_byte(' ');
@@ -289,13 +337,19 @@ class OutputWriter {
   // trace or for output being off at each unit.
   void begin_line(bool direct);
   void end_line() {
-    if (takes("\n", 1)) write_at(1, [](Cursor& c) { c.put_line_end(); });
+    if (!takes("\n", 1)) return;
+    if (holds_zw_units()) put_zw_units(nullptr);
+    write_at(1, [](Cursor& c) { c.put_line_end(); });
   }
 
   // The entry points, a unit each.
   // A syllable as read.
   void write_syllable(Reading reading) {
     if (!direct_ && !trace_and_keep_syllable(reading)) return;
+    if (zw_words_ != nullptr) [[unlikely]] {
+      hold_zw_syllable(reading);
+      return;
+    }
     write_at(1, [reading](Cursor& c) { c.put_syllable(reading); });
   }
   // Syllables as read, one after another, as write_syllable writes each: `next()` gives the
@@ -304,21 +358,22 @@ class OutputWriter {
   void write_syllables(Next&& next);
   // A word from the word cache; only in a direct line, where the cache serves.
   void write_word(const WordText& word) {
-    assert(direct_);
+    assert(direct_ && zw_words_ == nullptr);
     write_at(WordText::kMostSyllables, [&word](Cursor& c) { c.put_word(word); });
   }
   // One character of plain text of `length` bytes (at most 4) that takes `columns` columns
   // on a terminal (a UTF-8 character).
   void write_character(const char* text, std::size_t length, std::size_t columns) {
-    if (takes(text, length)) {
-      write_at(1, [=](Cursor& c) { c.put_plain(text, length, columns); });
-    }
+    if (!takes(text, length)) return;
+    if (holds_zw_units()) put_zw_units(text);
+    write_at(1, [=](Cursor& c) { c.put_plain(text, length, columns); });
   }
   // A nathsori, by the canonical spelling the nathsori reader hands on.
   void write_nathsori(const char* spelling, std::size_t length);
   // Plain text of a translated line, as one unit, not its line end.
   void write_plain(const char* text, std::size_t length) {
     if (!takes(text, length)) return;
+    if (holds_zw_units()) put_zw_units(text);
     if (length == 1) {
       write_at(1, [c = *text](Cursor& cursor) { cursor.put_plain_byte(c); });
     } else {
@@ -329,8 +384,14 @@ class OutputWriter {
   void copy_line(const char* line, std::size_t length);
   // The end of input.
   void end_input() {
-    if (settings_.output_enabled != 0) write_at(1, [](Cursor& c) { c.put_input_end(); });
+    if (settings_.output_enabled == 0) return;
+    if (holds_zw_units()) put_zw_units(nullptr);
+    write_at(1, [](Cursor& c) { c.put_input_end(); });
   }
+
+  // ZW (--to=zw): the recognized units are held in `words` until what follows them is
+  // known, and then written as the text it spells them in; null for the other notations.
+  void hold_zw_units_in(ZwWords* words) { zw_words_ = words; }
 
   // The cursor of the fast path: begin_units makes room for `syllables` syllables and
   // takes the writer's state into a cursor; end_units makes what was written at it output
@@ -392,6 +453,11 @@ class OutputWriter {
     return settings_.output_enabled != 0;
   }
   bool trace_and_keep_syllable(Reading reading);
+  bool holds_zw_units() const { return zw_words_ != nullptr && zw_words_->holds_units(); }
+  void hold_zw_syllable(Reading reading);
+  // Writes the units held, before the unit whose text begins at `next` (null: none).
+  void put_zw_units(const char* next);
+  void put_zw_text(std::string_view text);
 
   const Settings& settings_;
   const DebugFlags& debug_;
@@ -405,11 +471,12 @@ class OutputWriter {
   // The state between units: its `out` is set only in a cursor that begin_bytes makes.
   Cursor state_{nullptr, 0, Cursor::kOpen, 72};
   bool direct_ = false;  // the current line's units need no trace and no test of output
+  ZwWords* zw_words_ = nullptr;
 };
 
 template <typename Next>
 void OutputWriter::write_syllables(Next&& next) {
-  if (!direct_ || !holds_syllables(1)) {
+  if (!direct_ || !holds_syllables(1) || zw_words_ != nullptr) {
     for (Reading reading = next(); reading.is_syllable(); reading = next()) {
       write_syllable(reading);
     }

@@ -1,0 +1,62 @@
+// The ZW writer's spelling of a word (--to=zw): the units the writer holds (writer/
+// zw_words.hpp), in canonical spellings, with a delimiter only where it is needed.
+//
+// A reading at a position depends only on the text from there to the word's end. So the
+// text is written from its last unit backwards: each unit's spelling is put straight before
+// the text already decided, and read there by the reader itself (SyllableReader::
+// rewrite); where it does not read back as that unit, it is put before a delimiter instead,
+// which ends the word it reads in. The text after it never changes, so every reading the
+// reader has memoised there still holds, and a word of n units costs at most 2n readings.
+//
+// A held text is at most kMaxLineLength bytes, counting a delimiter after every unit: where
+// a unit would pass that, what is held is spelled first and ends with a delimiter, which
+// reads back as the same units.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "common/output_buffer.hpp"
+#include "common/zeroed_array.hpp"
+#include "hangul/reading.hpp"
+#include "options/settings.hpp"
+#include "reader/syllable_reader.hpp"
+#include "writer/zw_words.hpp"
+
+namespace zwvx {
+
+class ZwSpeller final : public ZwWords {
+ public:
+  // Reads with the run's settings, as the scanner does; never traces.
+  explicit ZwSpeller(const Settings& settings);
+
+  void add_syllable(Reading reading, std::string_view& spilled) override;
+  void add_nathsori(const char* spelling, std::size_t length, std::string_view& spilled) override;
+  std::string_view spell(const char* next) override;
+
+ private:
+  // A unit held: a syllable's reading, or a nathsori's spelling.
+  struct Unit {
+    Reading reading;
+    const char* nathsori;
+    std::uint8_t length;  // of its text: the canonical spelling, after the prefix if a nathsori
+  };
+  void add(const Unit& unit, std::string_view& spilled);
+  // Puts the unit's text to end at `end`; returns where it begins.
+  int put_unit(const Unit& unit, int end);
+  // Whether the scanner reads `unit` at `position` of the text, and then goes on at the byte
+  // after it (no delimiter there to be taken for the unit's).
+  bool reads_back(int position, const Unit& unit);
+
+  const Settings& settings_;
+  DebugFlags no_trace_{};
+  NullSink no_sink_;
+  OutputBuffer no_trace_text_{no_sink_, 1};
+  SyllableReader reader_;
+  std::unique_ptr<Unit[]> units_;
+  std::size_t bound_ = 0;  // the bytes of the units held, each with a delimiter after it
+  ZeroedArray<char> text_;
+};
+
+}  // namespace zwvx
