@@ -2,9 +2,9 @@
 # The filter's routes compared on text whose state crosses lines (bench/gen_crossing.cpp):
 # standard output, standard error and exit status of the default run, one job, one job
 # with every word read afresh, eight jobs, three jobs in small blocks, a table of words met
-# before of a few ways, and a pipe from cat, under several option sets of the command line;
-# then twenty runs on eight jobs in small blocks. Any difference fails and names the first
-# differing line.
+# before of a few ways, and a pipe from cat, under several option sets of the command line,
+# in each of the three notations; then twenty runs on eight jobs in small blocks. Any
+# difference fails and names the first differing line.
 #
 #   routes.sh ZWVX GEN_GETTEXT GEN_CORPUS GEN_CROSSING [MB]
 #
@@ -29,7 +29,8 @@ if ((seed % 4 == 0)); then ending=(--too-long-end); fi
 
 routes=("--jobs=1 --no-word-cache" "" "--jobs=1" "--jobs=8" "--jobs=3 --block-size=4096"
         "--jobs=3 --block-size=65536 --word-cache-ways=16" "pipe")
-option_sets=("" "-seox" "-capoff" "-outzw" "-delim=a" "-nath=k")
+option_sets=("" "-seox" "-capoff" "-outzw" "-delim=a" "-nath=k"
+             "--to=hangul" "--to=hangul -seox" "--to=zw" "--to=zw -capoff" "--hangul --to=zw")
 
 # Runs one route: its standard output, standard error and status in files named by `tag`.
 run_route() {
