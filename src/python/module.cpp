@@ -3,10 +3,12 @@
 //     import zwvx
 //     zwvx.translate(b"hangug mal\n")                        # b"[han-guk] [mal]\n"
 //     zwvx.translate("한국 말\n", options=["--hangul"])       # "[han-guk] [mal]\n"
+//     zwvx.translate("hangug mal\n", options=["--to=hangul"]) # "한국 말\n"
 //     converter = zwvx.Converter(["-capoff"])
 //     converter.translate_file(source, target)              # binary file objects
 //
-// Bytes give bytes; a str, which needs --utf8 or --hangul among the options, gives a str.
+// Bytes give bytes; a str, which needs --utf8, --hangul, --to=hangul or --to=zw among the
+// options, gives a str.
 // A text that ends the run with an error, and options the program refuses, raise
 // zwvx.Error, whose message is the program's (as bytes in its `message`, and decoded with
 // "surrogateescape" as its str) and which carries the output written before the error and
@@ -116,9 +118,14 @@ std::vector<std::string> options_of(const py::iterable& given) {
   return options;
 }
 
+// Whether a str is taken: where the input is read as UTF-8, or the output is Hangul script
+// or ZW, which a str holds as it holds the text it was given.
 bool reads_utf8(const std::vector<std::string>& options) {
   for (const std::string& option : options) {
-    if (option == "--utf8" || option == "--hangul") return true;
+    if (option == "--utf8" || option == "--hangul" || option == "--to=hangul" ||
+        option == "--to=zw") {
+      return true;
+    }
   }
   return false;
 }
@@ -213,7 +220,9 @@ class PyConverter {
  private:
   bool is_text(const py::object& data) const {
     if (py::isinstance<py::str>(data)) {
-      if (!utf8_) throw py::type_error("zwvx: a str needs --utf8 or --hangul among the options");
+      if (!utf8_)
+        throw py::type_error(
+            "zwvx: a str needs --utf8, --hangul, --to=hangul or --to=zw among the options");
       return true;
     }
     if (!py::isinstance<py::bytes>(data) && !py::isinstance<py::bytearray>(data)) {

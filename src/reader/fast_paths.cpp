@@ -145,10 +145,8 @@ FastPaths choose_fast_paths(const ScanSettings& s) {
   // the writer's cursor, so only where units are written directly, into a buffer that
   // holds the syllables it makes room for at once. Every letter inside a word must be a
   // word's letter: no other rule may begin there.
-  // ZW (--to=zw) is written a word at a time, where a word's text depends on the units
-  // around it: the word loop, which writes each unit at once, is not for it.
   paths.word_loop = no_rule_inside_words && !s.archaic_letters && !s.traces_syllables &&
-                    paths.direct_writes && s.notation != Notation::kZw &&
+                    paths.direct_writes &&
                     s.output_capacity >= kWordSyllables * OutputWriter::kMostSyllableBytes;
 
   // A word is keyed by its letters up to the first byte that ends it. A delimiter that is a

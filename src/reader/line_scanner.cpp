@@ -80,10 +80,7 @@ void LineScanner::choose_paths() {
   scan_settings_ = now;
   paths_ = choose_fast_paths(now);
   paths_chosen_ = true;
-  if (now.notation == Notation::kZw && zw_speller_ == nullptr) {
-    zw_speller_ = std::make_unique<ZwSpeller>(settings_);
-    writer_.hold_zw_units_in(zw_speller_.get());
-  }
+  if (now.notation == Notation::kZw) writer_.hold_zw_units_in(&word_loop_.zw_speller());
 }
 
 void LineScanner::scan_line(const char* line, std::size_t length, bool translate) {
@@ -109,7 +106,9 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     // cache never needs them.
     line_ = word_loop_.begin_line(line, length, paths_, scan_settings_);
     end_ = line_ + length;
-    memoises_runs_ = word_loop_.uses_cache();
+    // The runs of capitals are memoised as the writer writes them at once, which units of
+    // ZW it holds are not.
+    memoises_runs_ = word_loop_.uses_cache() && settings_.notation != Notation::kZw;
     reader_.begin_line(line_, length, memoises_runs_);
     scan_with_word_loop(line_);
   } else {
@@ -145,7 +144,8 @@ void LineScanner::scan_with_word_loop(const char* p) {
   const char* const end = end_;
   const ByteKinds* kinds = &byte_kinds();
   while (p < end) {
-    if ((*kinds)[static_cast<unsigned char>(*p)] == kTakeRules) {
+    // Units of ZW that the writer holds go on by the rules, up to the unit that ends them.
+    if ((*kinds)[static_cast<unsigned char>(*p)] == kTakeRules || writer_.holds_zw_units()) {
       p = apply_rules(p);
       kinds = &byte_kinds();
       continue;

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
@@ -22,7 +21,6 @@
 #include "reader/syllable_reader.hpp"
 #include "reader/word_cache.hpp"
 #include "reader/word_loop.hpp"
-#include "reader/zw_speller.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx {
@@ -127,8 +125,6 @@ class LineScanner {
   DebugFlags seen_debug_{};
 
   WordLoop word_loop_;
-  // What spells the units of ZW text (--to=zw), made at the first line that needs it.
-  std::unique_ptr<ZwSpeller> zw_speller_;
   // Whether the current line memoises its runs of capitals in the word cache. Invariant:
   // set anew at every line, and true only where the word loop takes the line and looks up.
   bool memoises_runs_ = false;

@@ -210,6 +210,14 @@ class WordCache {
       fill(entry, key);
       return true;
     }
+    // With the text of a word of ZW (keep_zw_word).
+    bool fill_with_zw_text(WordEntry& entry, const WordKey& key, const char* text,
+                           std::size_t length) const {
+      entry.generation = 0;
+      if (!keep_zw_word(text, length, entry.word)) return false;
+      fill(entry, key);
+      return true;
+    }
     // With no syllables: the key's text goes out as it stands.
     void fill_as_it_stands(WordEntry& entry, const WordKey& key) const {
       entry.word.count = 0;

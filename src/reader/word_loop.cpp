@@ -54,7 +54,7 @@ int WordLoop::read_forward(int position, Cursor& cursor) {
   return size;
 }
 
-template <bool kUsesCache>
+template <bool kUsesCache, bool kZw>
 const char* WordLoop::write_forward(const char* p) {
   // Members are copied to locals: the bytes stored through the cursor's char pointer may
   // alias them, so the compiler would load them again after every store.
@@ -72,6 +72,13 @@ const char* WordLoop::write_forward(const char* p) {
   while (p < end) {
     const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
     if (kind == kWord) {
+      if constexpr (kZw) {
+        const char* const after = write_zw_word<kUsesCache>(p, folds, lookups, cursor);
+        if (after == nullptr) break;  // left to the rules
+        p = after;
+        writer_.keep_room(kWordSyllables, limit, cursor);
+        continue;
+      }
       int size = 0;
       if constexpr (kUsesCache) {
         size = write_cached_word(p, folds, lookups, cursor);
@@ -106,8 +113,103 @@ const char* WordLoop::write_forward(const char* p) {
   return p;
 }
 
-template const char* WordLoop::write_forward<true>(const char* p);
-template const char* WordLoop::write_forward<false>(const char* p);
+template const char* WordLoop::write_forward<true, false>(const char* p);
+template const char* WordLoop::write_forward<false, false>(const char* p);
+template const char* WordLoop::write_forward<true, true>(const char* p);
+template const char* WordLoop::write_forward<false, true>(const char* p);
+
+template <bool kUsesCache>
+const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookups& lookups,
+                                    Cursor& cursor) {
+  const char* const end = line_.end;
+  const char delimiter = settings_.delimiter;
+  const ByteKinds& kinds = line_.paths->inside_kinds;
+  // Nothing of the word follows where what follows is plain, and no delimiter that would be
+  // taken for its own.
+  const auto stands_alone = [&](const char* after) {
+    return after == end ||
+           (kinds[static_cast<unsigned char>(*after)] == kPlainByte && *after != delimiter);
+  };
+  WordEntry* entry = nullptr;
+  WordKey key{0, 0, 0};
+  if constexpr (kUsesCache) {
+    key = word_key(p, folds);
+    if (key.length != 0 && p + key.length < end && p[key.length] == delimiter) {
+      // Words that delimiters join are keyed by their bytes as they stand, which no word's
+      // key holds (a word's ends at a delimiter), where they fit in a key.
+      const char* q = p;
+      for (;;) {
+        while (q < end && kinds[static_cast<unsigned char>(*q)] == kWord) ++q;
+        if (q + 1 >= end || *q != delimiter || kinds[static_cast<unsigned char>(q[1])] != kWord) {
+          break;
+        }
+        ++q;
+      }
+      const auto length = static_cast<std::size_t>(q - p);
+      key = length > static_cast<std::size_t>(key.length) &&
+                    length <= static_cast<std::size_t>(kLongestCachedWord)
+                ? bytes_key(p, length)
+                : WordKey{0, 0, 0};
+    }
+    if (key.length != 0) {
+      if (const WordEntry* const held = lookups.find(key)) {
+        if (stands_alone(p + key.length)) {
+          cursor.put_word(held->word);
+          return p + key.length;
+        }
+      } else {
+        entry = lookups.admit(key);
+      }
+    }
+  }
+  // The words that delimiters join to this one read forwards, up to the one after which
+  // nothing of theirs follows: one text, which the delimiters need not all stay in.
+  std::array<Reading, kWordSyllables> readings;
+  int count = 0;
+  const auto keep = [&readings, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
+                                        std::uint32_t final) {
+    readings[static_cast<std::size_t>(count++)] = Reading::of(consumed, initial, vowel, final);
+  };
+  reader_.prepare_keys();
+  const SyllableReader::LineArrays arrays = reader_.line_arrays();
+  const char* q = p;
+  const char* after_words = p;  // the end of the last word's letters
+  int words = 0;
+  for (;;) {
+    const int size = SyllableReader::read_word(arrays, static_cast<int>(q - line_.start),
+                                               kWordSyllables - count, keep);
+    if (size == 0) return nullptr;
+    ++words;
+    after_words = q + size;
+    q = after_unit(after_words, end, delimiter);
+    if (q == after_words || q == end || kinds[static_cast<unsigned char>(*q)] != kWord) break;
+  }
+  if (!stands_alone(q)) return nullptr;
+  const std::string_view text =
+      zw_text_of(p, words == 1 ? static_cast<int>(q - p) : -1, readings.data(), count, q);
+  if (entry != nullptr && after_words - p == key.length) {
+    lookups.filler().fill_with_zw_text(*entry, key, text.data(), text.size());
+  }
+  cursor.put_plain(text.data(), text.size(), text.size());
+  return q;
+}
+
+std::string_view WordLoop::zw_text_of(const char* p, int size, const Reading* readings, int count,
+                                      const char* next) {
+  // Most words are written so already: their letters are then what reads as their syllables.
+  if (size > 0) {
+    char canonical[kWordSyllables * 8 + 16];
+    std::size_t length = 0;
+    for (int i = 0; i < count; ++i) length += readings[i].write_spelling(canonical + length);
+    if (length == static_cast<std::size_t>(size) && std::memcmp(canonical, p, length) == 0) {
+      return {p, length};
+    }
+  }
+  ZwSpeller& speller = zw_speller();
+  std::string_view spilled;
+  for (int i = 0; i < count; ++i) speller.add_syllable(readings[i], spilled);
+  return speller.spell(next);
+}
 
 int WordLoop::write_cached_word(const char* p, bool folds, WordCache::Lookups& lookups,
                                 Cursor& cursor) {

@@ -15,12 +15,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
 #include "reader/fast_paths.hpp"
 #include "reader/syllable_reader.hpp"
 #include "reader/word_cache.hpp"
+#include "reader/zw_speller.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx {
@@ -74,7 +76,17 @@ class WordLoop {
   // between them and the marks of one byte that switch the ZW state: up to the first byte
   // of another kind, or a word that does not read so, of which nothing is written.
   const char* write_forward(const char* p) {
-    return line_.uses_cache ? write_forward<true>(p) : write_forward<false>(p);
+    if (settings_.notation == Notation::kZw) [[unlikely]] {
+      return line_.uses_cache ? write_forward<true, true>(p) : write_forward<false, true>(p);
+    }
+    return line_.uses_cache ? write_forward<true, false>(p) : write_forward<false, false>(p);
+  }
+
+  // What spells ZW (--to=zw), made on the first call: the writer holds its units in it, and
+  // the loop spells its words with it.
+  ZwSpeller& zw_speller() {
+    if (zw_speller_ == nullptr) zw_speller_ = std::make_unique<ZwSpeller>(settings_);
+    return *zw_speller_;
   }
 
   // What the cache holds of the run of `run` letters at `p`, which begins with a capital,
@@ -88,8 +100,21 @@ class WordLoop {
   friend class testing::Probe;
   // `kUsesCache`: the words are looked up in the word cache; without, nothing of the cache is
   // touched.
-  template <bool kUsesCache>
+  // `kZw`: the words are written in ZW (--to=zw), each where its text stands alone.
+  template <bool kUsesCache, bool kZw>
   [[gnu::noinline]] const char* write_forward(const char* p);
+  // A word of ZW at `p` put at the cursor as one unit, with the words that delimiters join
+  // to it, from the cache or read forwards: only where nothing of theirs follows them (a
+  // plain byte that is no delimiter, or the line's end), so that their text is a function
+  // of their letters. Returns the position after them, or null where they are left to the
+  // rules, of which nothing is put then.
+  template <bool kUsesCache>
+  const char* write_zw_word(const char* p, bool folds, WordCache::Lookups& lookups, Cursor& cursor);
+  // The ZW text of the syllables read as `readings` from `p`, before the byte at `next`:
+  // where they are one word of `size` bytes (else -1) written in canonical spellings, the
+  // word itself; else what the speller spells.
+  std::string_view zw_text_of(const char* p, int size, const Reading* readings, int count,
+                              const char* next);
   // The word at `position` read forwards and put at the cursor: the bytes its syllables
   // take, or 0 where it does not read so, of which nothing is put then.
   [[gnu::always_inline]] inline int read_forward(int position, Cursor& cursor);
@@ -117,6 +142,7 @@ class WordLoop {
   };
 
   WordCache cache_;
+  std::unique_ptr<ZwSpeller> zw_speller_;
   Line line_;
   Settings& settings_;
   SyllableReader& reader_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/limits.hpp"
+#include "common/text.hpp"
 #include "reader/nathsori_reader.hpp"
 
 namespace zwvx {
@@ -60,6 +61,26 @@ int ZwSpeller::put_unit(const Unit& unit, int end) {
   return start;
 }
 
+bool ZwSpeller::reads_on_at_once(const Unit& unit, char next) const {
+  // A syllable without a final, before a byte that no vowel's spelling holds: its initial and
+  // vowel are the first that match, and the rest of the word reads on from after its vowel,
+  // since what was put after it reads there. Not where a letter may begin another rule.
+  if (unit.nathsori != nullptr || unit.reading.final() != 0 || !plain_letters_) return false;
+  switch (next) {
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'w':
+    case 'y':
+    case '@':
+      return false;
+    default:
+      return next != settings_.delimiter;
+  }
+}
+
 bool ZwSpeller::reads_back(int position, const Unit& unit) {
   const char* const text = text_.get() + position;
   // The rules the scanner tries before a syllable: the ZW-off mark, a nathsori. (A double-
@@ -95,6 +116,11 @@ std::string_view ZwSpeller::spell(const char* next) {
   char* const text = text_.get();
   text[size] = '\0';
   reader_.begin_text(text, static_cast<std::size_t>(size));
+  const auto letter_or_sign = [](char c) {
+    return is_letter(static_cast<unsigned char>(c)) || c == '@' || c == '_';
+  };
+  plain_letters_ = !letter_or_sign(settings_.delimiter) && !letter_or_sign(settings_.nath_prefix) &&
+                   !letter_or_sign(settings_.zw_off_mark[0]) && settings_.zw_off_mark[0] != '\0';
   int start = size;
   // After the last unit, a delimiter where the next byte would read on into the word, or
   // would be taken for the unit's delimiter.
@@ -108,7 +134,9 @@ std::string_view ZwSpeller::spell(const char* next) {
     const int end = start;
     start = put_unit(unit, end);
     reader_.rewrite(start, end);
-    if (i == count - 1 || reads_back(start, unit)) continue;
+    if (i == count - 1 || reads_on_at_once(unit, text[end]) || reads_back(start, unit)) {
+      continue;
+    }
     // Where it does not read back, a delimiter ends its word.
     text[end - 1] = settings_.delimiter;
     start = put_unit(unit, end - 1);

@@ -48,6 +48,9 @@ class ZwSpeller final : public ZwWords {
   // Whether the scanner reads `unit` at `position` of the text, and then goes on at the byte
   // after it (no delimiter there to be taken for the unit's).
   bool reads_back(int position, const Unit& unit);
+  // Whether the unit reads back before `next`, the first byte of what follows it, as the
+  // grammar shows at once: reads_back need not read it.
+  bool reads_on_at_once(const Unit& unit, char next) const;
 
   const Settings& settings_;
   DebugFlags no_trace_{};
@@ -55,7 +58,10 @@ class ZwSpeller final : public ZwWords {
   OutputBuffer no_trace_text_{no_sink_, 1};
   SyllableReader reader_;
   std::unique_ptr<Unit[]> units_;
-  std::size_t bound_ = 0;  // the bytes of the units held, each with a delimiter after it
+  std::size_t bound_ = 0;
+  // No letter of a spelling may begin another rule: the delimiter, the nath prefix and the
+  // ZW-off mark are none (set at each spell).
+  bool plain_letters_ = false;  // the bytes of the units held, each with a delimiter after it
   ZeroedArray<char> text_;
 };
 

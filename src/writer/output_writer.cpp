@@ -96,6 +96,17 @@ bool spell_hangul_word(const Reading* readings, int count, WordText& word) {
 
 }  // namespace
 
+bool keep_zw_word(const char* text, std::size_t length, WordText& word) {
+  if (length == 0 || length > WordText::kCapacity) return false;
+  std::memset(word.text, 0, WordText::kCapacity);
+  std::memcpy(word.text, text, length);
+  word.zw_lengths = {};
+  word.length = static_cast<std::uint8_t>(length);
+  word.reach = static_cast<std::uint8_t>(length);
+  word.count = 1;  // it holds syllables
+  return true;
+}
+
 bool spell_word(const Reading* readings, int count, WordText& word, bool hangul) {
   if (count > WordText::kMostSyllables) return false;
   if (hangul) return spell_hangul_word(readings, count, word);
@@ -178,7 +189,7 @@ void Cursor::put_broken_word(const WordText& word) {
 
 void OutputWriter::begin_line(bool direct) {
   direct_ = direct;
-  state_.hangul = settings_.notation == Notation::kHangul;
+  state_.notation = settings_.notation;
   state_.width = settings_.line_width != 0 ? settings_.line_width : kNoBreaks;
 }
 

@@ -103,14 +103,18 @@ struct WordText {
 // writes it there: precomposed syllables of any of the 11172 that follow one another,
 // `reach` their columns; one with an archaic part is not kept.
 bool spell_word(const Reading* readings, int count, WordText& word, bool hangul = false);
+// A word of ZW (--to=zw) as the cursor writes it: its text, of `length` bytes, as one unit;
+// false where it is longer than a WordText holds.
+bool keep_zw_word(const char* text, std::size_t length, WordText& word);
 
 // The writer's state at a place in the output buffer. A cursor is a value: the word loop
 // keeps it in registers while it stores bytes through `out`, which a member of an object in
 // memory could not be, since a store through a char pointer may alias any object.
 //
-// In Hangul script (`hangul`, --to=hangul) a syllable is a character of its own, of two
-// columns, with no brackets and no joins: it is put as plain text is, and no bracket is
-// ever open.
+// The other notations (`notation`, --to) open no bracket. In Hangul script a syllable is a
+// character of its own, of two columns, put as plain text is. In ZW the writer's entry points
+// hold the units (zw_words.hpp), and the word loop puts a word whose text stands alone, from
+// the word cache too, as one unit of plain text.
 //
 // Invariant: `mark` is kJoin exactly when a "[" before a syllable of the table is still
 // open; `column` counts the columns of the current output line.
@@ -119,7 +123,7 @@ struct Cursor {
   std::size_t column;
   char mark;          // the mark before a syllable of the table: kJoin or kOpen
   std::size_t width;  // the columns of a line
-  bool hangul = false;
+  Notation notation = Notation::kVx;
 
   static constexpr char kJoin = '-';
   static constexpr char kOpen = '[';
@@ -139,7 +143,8 @@ struct Cursor {
   // it, else in a bracket of its own.
   void put_syllable(std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
     assert(is_modern(initial, vowel, final));
-    if (hangul) {
+    if (notation != Notation::kVx) [[unlikely]] {
+      assert(notation == Notation::kHangul);
       put_hangul(combination_index(initial_vowel_of(initial, vowel), final_of(final)));
       return;
     }
@@ -158,7 +163,8 @@ struct Cursor {
   }
   // A syllable of any parts: one with an archaic part is none of the 2350.
   void put_syllable(Reading reading) {
-    if (hangul && !is_modern(reading.initial(), reading.vowel(), reading.final())) {
+    if (notation != Notation::kVx &&
+        !is_modern(reading.initial(), reading.vowel(), reading.final())) {
       put_conjoining(reading);
       return;
     }
@@ -178,8 +184,8 @@ struct Cursor {
   // A word from the word cache, as put_syllable writes its syllables: at once where no line
   // breaks in it, else syllable by syllable.
   void put_word(const WordText& word) {
-    if (hangul) {
-      put_hangul_word(word);
+    if (notation != Notation::kVx) [[unlikely]] {
+      put_other_word(word);
       return;
     }
     if (column + word.reach > width) {
@@ -207,13 +213,15 @@ struct Cursor {
     out = at + put_hangul_syllable(reading, at);
     column += kHangulColumns;
   }
-  void put_hangul_word(const WordText& word) {
-    if (column + word.reach > width) {  // a break falls in it
+  // A word from the word cache in Hangul script, or in ZW as one unit.
+  void put_other_word(const WordText& word) {
+    if (notation == Notation::kHangul && column + word.reach > width) {  // a break in it
       for (int i = 0; i < word.count; ++i) put_plain(word.text + 3 * i, 3, kHangulColumns);
       return;
     }
-    std::memcpy(out, word.text, WordText::kCapacity);  // whole: a copy of fixed length
-    out += word.length;
+    char* const at = put_unit_start(word.reach);
+    std::memcpy(at, word.text, WordText::kCapacity);  // whole: a copy of fixed length
+    out = at + word.length;
     column += word.reach;
   }
 
@@ -245,7 +253,7 @@ struct Cursor {
   // that the bracket is open, which the word loop's commonest unit after a word spares the
   // test of.
   void put_blank_after_syllable() {
-    if (hangul) {
+    if (notation != Notation::kVx) {
       put_plain_byte(' ');
       return;
     }
@@ -392,6 +400,7 @@ class OutputWriter {
   // ZW (--to=zw): the recognized units are held in `words` until what follows them is
   // known, and then written as the text it spells them in; null for the other notations.
   void hold_zw_units_in(ZwWords* words) { zw_words_ = words; }
+  bool holds_zw_units() const { return zw_words_ != nullptr && zw_words_->holds_units(); }
 
   // The cursor of the fast path: begin_units makes room for `syllables` syllables and
   // takes the writer's state into a cursor; end_units makes what was written at it output
@@ -453,7 +462,6 @@ class OutputWriter {
     return settings_.output_enabled != 0;
   }
   bool trace_and_keep_syllable(Reading reading);
-  bool holds_zw_units() const { return zw_words_ != nullptr && zw_words_->holds_units(); }
   void hold_zw_syllable(Reading reading);
   // Writes the units held, before the unit whose text begins at `next` (null: none).
   void put_zw_units(const char* next);

@@ -120,6 +120,13 @@ def test_str_with_utf8():
         zwvx.translate("dosi\n")
 
 
+def test_the_notations_take_and_give_str():
+    assert zwvx.translate("hangug mal\n", options=["--to=hangul"]) == "한국 말\n"
+    assert zwvx.translate(b"hangug mal\n", options=["--to=hangul"]) == "한국 말\n".encode()
+    assert zwvx.translate("한국 말\n", options=["--hangul", "--to=zw"]) == "hankuk mal\n"
+    assert zwvx.Converter(["--to=zw"]).translate("kang-i han-guk\n") == "kang-i hankuk\n"
+
+
 def test_errors_carry_the_message_and_the_output():
     with pytest.raises(zwvx.Error) as refused:
         zwvx.Converter(["-nosuch"])
