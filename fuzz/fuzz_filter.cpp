@@ -10,8 +10,8 @@
 // run on three jobs in blocks of a line or a few (output, messages and status), the unit
 // trace (-debug2), which turns the writer's direct ways off, or the syllable trace
 // (-debug5), which turns the forward reading of words off (output and status). The twelfth
-// byte may put two option lines after the text's first line. Inputs may cross the 64 KiB
-// reads of the filter.
+// byte may put two option lines after the text's first line, and the thirteenth chooses the
+// notation (--to). Inputs may cross the 64 KiB reads of the filter.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -97,6 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const kWidths[] = {"--width=0", "--width=10", "--width=11", "--width=40",
                                           "--width=100000"};
     if (choice & 4) options.insert(options.begin(), kWidths[(choice >> 3) % std::size(kWidths)]);
+  }
+  // The notation, by the thirteenth byte: VX, Hangul script or ZW.
+  if (size > 12 && data[12] % 3 != 0) {
+    options.insert(options.begin(), data[12] % 3 == 1 ? "--to=hangul" : "--to=zw");
   }
 
   // The routes' tables of words met before are small, so that their sets fill, their

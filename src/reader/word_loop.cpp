@@ -124,11 +124,13 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
   const char* const end = line_.end;
   const char delimiter = settings_.delimiter;
   const ByteKinds& kinds = line_.paths->inside_kinds;
-  // Nothing of the word follows where what follows is plain, and no delimiter that would be
-  // taken for its own.
+  // Nothing of the word follows where what follows is plain and ends a word, and is no
+  // delimiter that would be taken for its own: where the writer of the rules would write no
+  // delimiter after it either (ZwSpeller::spell).
+  const bool case_split = settings_.case_split != 0;
   const auto stands_alone = [&](const char* after) {
-    return after == end ||
-           (kinds[static_cast<unsigned char>(*after)] == kPlainByte && *after != delimiter);
+    return after == end || (kinds[static_cast<unsigned char>(*after)] == kPlainByte &&
+                            *after != delimiter && is_boundary(after, settings_, case_split, true));
   };
   WordEntry* entry = nullptr;
   WordKey key{0, 0, 0};

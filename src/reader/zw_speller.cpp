@@ -11,7 +11,7 @@ namespace zwvx {
 namespace {
 
 // A unit's text with a delimiter after it, at most.
-constexpr std::size_t kMostUnitBytes =
+[[maybe_unused]] constexpr std::size_t kMostUnitBytes =
     1 + (longest_spelling() > longest_nathsori_spelling() + 1 ? longest_spelling()
                                                               : longest_nathsori_spelling() + 1);
 // Every unit takes at least two of the bound's bytes.
