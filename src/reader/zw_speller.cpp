@@ -1,5 +1,6 @@
 #include "reader/zw_speller.hpp"
 
+#include <array>
 #include <cassert>
 #include <cstring>
 
@@ -31,6 +32,7 @@ void ZwSpeller::add_syllable(Reading reading, std::string_view& spilled) {
 
 void ZwSpeller::add_nathsori(const char* spelling, std::size_t length, std::string_view& spilled) {
   add(Unit{Reading(), spelling, static_cast<std::uint8_t>(length)}, spilled);
+  holds_nathsori_ = true;
 }
 
 void ZwSpeller::add(const Unit& unit, std::string_view& spilled) {
@@ -61,24 +63,61 @@ int ZwSpeller::put_unit(const Unit& unit, int end) {
   return start;
 }
 
-bool ZwSpeller::reads_on_at_once(const Unit& unit, char next) const {
-  // A syllable without a final, before a byte that no vowel's spelling holds: its initial and
-  // vowel are the first that match, and the rest of the word reads on from after its vowel,
-  // since what was put after it reads there. Not where a letter may begin another rule.
-  if (unit.nathsori != nullptr || unit.reading.final() != 0 || !plain_letters_) return false;
-  switch (next) {
-    case 'a':
-    case 'e':
-    case 'i':
-    case 'o':
-    case 'u':
-    case 'w':
-    case 'y':
-    case '@':
-      return false;
-    default:
-      return next != settings_.delimiter;
+namespace {
+
+constexpr bool is_vowel_letter(char c) {
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'w' || c == 'y';
+}
+
+// The pairs of letters that begin a spelling of the initials' and the finals' tables, a bit
+// per second letter: where a final of one letter and the initial after it make such a pair,
+// the tables may read them otherwise.
+constexpr std::array<std::uint32_t, 26> make_joining_pairs() {
+  std::array<std::uint32_t, 26> pairs{};
+  const auto add = [&pairs](const char* spelling) {
+    if (spelling == nullptr || spelling[0] < 'a' || spelling[0] > 'z' || spelling[1] < 'a' ||
+        spelling[1] > 'z') {
+      return;
+    }
+    pairs[static_cast<std::size_t>(spelling[0] - 'a')] |= std::uint32_t{1} << (spelling[1] - 'a');
+  };
+  for (const JamoTableId table :
+       {JamoTableId::kInitial, JamoTableId::kFinal, JamoTableId::kDoubleFinal}) {
+    for (const JamoRecord* record = records_of(table); record->canonical != nullptr; ++record) {
+      add(record->canonical);
+      for (const char* alternate : record->alternates) add(alternate);
+    }
   }
+  return pairs;
+}
+constexpr std::array<std::uint32_t, 26> kJoiningPairs = make_joining_pairs();
+
+}  // namespace
+
+bool ZwSpeller::reads_on_at_once(const Unit& unit, char next) const {
+  // Modern letters only, none of which may begin another rule.
+  if (unit.nathsori != nullptr || !plain_letters_ || settings_.archaic_letters != 0 ||
+      next == settings_.delimiter || next == '@') {
+    return false;
+  }
+  // The initial and the vowel are the first that match: no spelling of an initial holds a
+  // vowel's letter, and a vowel reads on only into another vowel's letter.
+  if (is_vowel_letter(next)) return false;
+  const std::uint32_t final = unit.reading.final();
+  // Without a final: the rest of the word reads on from after the vowel, since what was put
+  // after it reads there.
+  if (final == 0) return true;
+  // A final of one letter before a consonant, which begins the next syllable's initial: the
+  // letter read as an initial meets no vowel, and as a final it is the first of its table
+  // that matches, and the next syllable reads on after it, where the two letters begin no
+  // spelling of these tables together.
+  const detail::PartSpelling& spelling = detail::kPartSpellings[final];
+  if (final >= code_base(JamoTableId::kDoubleFinal) || spelling.length != 1 ||
+      !is_lower(static_cast<unsigned char>(next))) {
+    return false;
+  }
+  const auto first = static_cast<std::size_t>(spelling.letters[0] - 'a');
+  return (kJoiningPairs[first] >> (next - 'a') & 1) == 0;
 }
 
 bool ZwSpeller::reads_back(int position, const Unit& unit) {
@@ -107,25 +146,57 @@ bool ZwSpeller::reads_back(int position, const Unit& unit) {
   return text[length] != settings_.delimiter;
 }
 
+std::size_t ZwSpeller::spell_at_once(int count, bool delimited) {
+  char* const text = text_.get();
+  std::size_t length = 0;
+  for (int i = 0; i < count; ++i) {
+    length += units_[static_cast<std::size_t>(i)].reading.write_spelling(text + length);
+  }
+  const std::size_t size = length + (delimited ? 1 : 0);
+  text[length] = settings_.delimiter;  // where not delimited, the NUL after the text is here
+  text[size] = '\0';
+  reader_.begin_line(text, size);
+  int taken = 0;
+  bool same = true;
+  const auto take = [&](int consumed, std::uint32_t initial, std::uint32_t vowel,
+                        std::uint32_t final) {
+    const Unit& unit = units_[static_cast<std::size_t>(taken++)];
+    same = same && consumed == unit.length &&
+           (Reading::of(consumed, initial, vowel, final).bits() & ~0xFFu) ==
+               (unit.reading.bits() & ~0xFFu);
+  };
+  const int read = SyllableReader::read_word(reader_.line_arrays(), 0, count, take);
+  return same && taken == count && read == static_cast<int>(length) ? size : 0;
+}
+
 std::string_view ZwSpeller::spell(const char* next) {
   const int count = count_;
   count_ = 0;
   const auto size = static_cast<int>(bound_);
   bound_ = 0;
   if (count == 0) return {};
+  const bool nathsoris = holds_nathsori_;
+  holds_nathsori_ = false;
   char* const text = text_.get();
-  text[size] = '\0';
-  reader_.begin_text(text, static_cast<std::size_t>(size));
   const auto letter_or_sign = [](char c) {
     return is_letter(static_cast<unsigned char>(c)) || c == '@' || c == '_';
   };
   plain_letters_ = !letter_or_sign(settings_.delimiter) && !letter_or_sign(settings_.nath_prefix) &&
                    !letter_or_sign(settings_.zw_off_mark[0]) && settings_.zw_off_mark[0] != '\0';
-  int start = size;
   // After the last unit, a delimiter where the next byte would read on into the word, or
   // would be taken for the unit's delimiter.
-  if (next != nullptr && (*next == settings_.delimiter ||
-                          !is_boundary(next, settings_, settings_.case_split != 0, true))) {
+  const bool delimited =
+      next != nullptr && (*next == settings_.delimiter ||
+                          !is_boundary(next, settings_, settings_.case_split != 0, true));
+  if (!nathsoris && plain_letters_ && settings_.archaic_letters == 0) {
+    if (const std::size_t length = spell_at_once(count, delimited); length != 0) {
+      return {text, length};
+    }
+  }
+  text[size] = '\0';
+  reader_.begin_text(text, static_cast<std::size_t>(size));
+  int start = size;
+  if (delimited) {
     text[--start] = settings_.delimiter;
     reader_.rewrite(start, size);
   }
