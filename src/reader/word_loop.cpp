@@ -134,6 +134,7 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
   };
   WordEntry* entry = nullptr;
   WordKey key{0, 0, 0};
+  std::size_t joined = 0;  // the bytes of the joined words to memoise, if any
   if constexpr (kUsesCache) {
     key = word_key(p, folds);
     if (key.length != 0 && p + key.length < end && p[key.length] == delimiter) {
@@ -152,6 +153,17 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
                     length <= static_cast<std::size_t>(kLongestCachedWord)
                 ? bytes_key(p, length)
                 : WordKey{0, 0, 0};
+      if (length > static_cast<std::size_t>(kLongestCachedWord) &&
+          length <= JoinedWords::kMostBytes) {
+        joined = length;
+        if (const JoinedWords::Entry* const held = joined_words_.find(p, length, *line_.settings)) {
+          if (stands_alone(q)) {
+            cursor.put_plain(held->text, held->text_length, held->text_length);
+            return q;
+          }
+          joined = 0;
+        }
+      }
     }
     if (key.length != 0) {
       if (const WordEntry* const held = lookups.find(key)) {
@@ -191,6 +203,9 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
       zw_text_of(p, words == 1 ? static_cast<int>(q - p) : -1, readings.data(), count, q);
   if (entry != nullptr && after_words - p == key.length) {
     lookups.filler().fill_with_zw_text(*entry, key, text.data(), text.size());
+  }
+  if (joined != 0 && static_cast<std::size_t>(after_words - p) == joined) {
+    joined_words_.keep(p, joined, text, *line_.settings);
   }
   cursor.put_plain(text.data(), text.size(), text.size());
   return q;

@@ -15,7 +15,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
@@ -56,6 +59,61 @@ class RunMemo {
   WordEntry* free_ = nullptr;
   WordKey key_{0, 0, 0};
   WordCache::Filler filler_{0, false};
+};
+
+// The ZW text of words that delimiters join where they are too long for a key of the word
+// cache (15 bytes) and no longer than kMostBytes: a direct-mapped memo keyed by their bytes
+// as they stand, which each entry holds and compares whole, for the words read under one
+// ScanSettings. Its text is what the speller gives for those bytes, whatever entry holds
+// it, so the output never depends on what it holds.
+class JoinedWords {
+ public:
+  static constexpr std::size_t kMostBytes = 31;
+  struct Entry {
+    std::uint32_t generation;
+    std::uint8_t length;
+    std::uint8_t text_length;
+    char bytes[kMostBytes];
+    char text[kMostBytes];  // a delimiter is only ever dropped: no longer than the bytes
+  };
+  // The entry that holds the `length` bytes at `p`, read under `settings`, or null.
+  const Entry* find(const char* p, std::size_t length, const ScanSettings& settings) {
+    if (entries_ == nullptr || !(settings == filled_under_)) return nullptr;
+    const Entry& entry = entries_[slot(p, length)];
+    return entry.generation == generation_ && entry.length == length &&
+                   std::memcmp(entry.bytes, p, length) == 0
+               ? &entry
+               : nullptr;
+  }
+  void keep(const char* p, std::size_t length, std::string_view text,
+            const ScanSettings& settings) {
+    if (text.size() > kMostBytes) return;
+    if (entries_ == nullptr) entries_ = make_zeroed_array<Entry>(kEntries);
+    if (!(settings == filled_under_)) {
+      filled_under_ = settings;
+      ++generation_;
+    }
+    Entry& entry = entries_[slot(p, length)];
+    entry.generation = generation_;
+    entry.length = static_cast<std::uint8_t>(length);
+    entry.text_length = static_cast<std::uint8_t>(text.size());
+    std::memcpy(entry.bytes, p, length);
+    std::memcpy(entry.text, text.data(), text.size());
+  }
+
+ private:
+  static constexpr std::size_t kEntries = 4096;
+  static std::size_t slot(const char* p, std::size_t length) {
+    std::uint64_t words[4] = {};
+    std::memcpy(words, p, length);
+    const std::uint64_t hash = ((words[0] * 0x9E3779B97F4A7C15u ^ words[1]) * 0xC2B2AE3D27D4EB4Fu ^
+                                words[2] ^ words[3] * 0x165667B19E3779F9u) *
+                               0x9E3779B97F4A7C15u;
+    return static_cast<std::size_t>(hash >> 52) & (kEntries - 1);
+  }
+  ZeroedArray<Entry> entries_;
+  ScanSettings filled_under_{};
+  std::uint32_t generation_ = 0;
 };
 
 class WordLoop {
@@ -143,6 +201,7 @@ class WordLoop {
 
   WordCache cache_;
   std::unique_ptr<ZwSpeller> zw_speller_;
+  JoinedWords joined_words_;
   Line line_;
   Settings& settings_;
   SyllableReader& reader_;
