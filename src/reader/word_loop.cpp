@@ -137,9 +137,10 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
   std::size_t joined = 0;  // the bytes of the joined words to memoise, if any
   if constexpr (kUsesCache) {
     key = word_key(p, folds);
-    if (key.length != 0 && p + key.length < end && p[key.length] == delimiter) {
+    if (key.length == 0 || (p + key.length < end && p[key.length] == delimiter)) {
       // Words that delimiters join are keyed by their bytes as they stand, which no word's
-      // key holds (a word's ends at a delimiter), where they fit in a key.
+      // key holds (a word's ends at a delimiter), where they fit in a key; they, and a word
+      // too long for a key, are memoised by their bytes where they are not too long for that.
       const char* q = p;
       for (;;) {
         while (q < end && kinds[static_cast<unsigned char>(*q)] == kWord) ++q;

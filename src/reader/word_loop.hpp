@@ -61,9 +61,9 @@ class RunMemo {
   WordCache::Filler filler_{0, false};
 };
 
-// The ZW text of words that delimiters join where they are too long for a key of the word
-// cache (15 bytes) and no longer than kMostBytes: a direct-mapped memo keyed by their bytes
-// as they stand, which each entry holds and compares whole, for the words read under one
+// The ZW text of words that delimiters join, or of a word, where they are too long for a key
+// of the word cache (15 bytes) and no longer than kMostBytes: a direct-mapped memo keyed by their
+// bytes as they stand, which each entry holds and compares whole, for the words read under one
 // ScanSettings. Its text is what the speller gives for those bytes, whatever entry holds
 // it, so the output never depends on what it holds.
 class JoinedWords {
