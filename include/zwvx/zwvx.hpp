@@ -1,8 +1,8 @@
 // zwvx: Korean from the ZW romanization to the VX romanization, as a library.
 //
 // A Converter is made from the options of the command line, as the program takes them
-// ("-capoff", "-delim=.", "//nath=+", "--utf8", "--width=0", "--to=hangul", ...), and translates texts
-// exactly as the program translates its standard input: the same bytes out, the same
+// ("-capoff", "-delim=.", "//nath=+", "--utf8", "--width=0", "--to=hangul", ...), and translates
+// texts exactly as the program translates its standard input: the same bytes out, the same
 // messages, the same exit status. It translates a whole text at once, or a stream fed in
 // chunks of any size, which gives the same result however it is cut.
 //
