@@ -228,7 +228,7 @@ TEST(PutSyllable, WritesWhatTheSpellingGives) {
         const std::string expected =
             index >= 0 ? "[" + std::string(vx_spelling(index)) : "[" + spelling + "]";
         char buffer[64];
-        Cursor cursor{buffer, 0, Cursor::kOpen, 72};
+        Cursor cursor{buffer, 0, Cursor::kOpen, Notation::kVx, 72};
         cursor.put_syllable(initial, vowel, final);
         ASSERT_EQ(std::string(buffer, cursor.out), expected) << spelling;
         ASSERT_EQ(cursor.column, expected.size()) << spelling;

@@ -43,7 +43,7 @@ ScanSettings scan_settings_of(const Settings& settings, const DebugFlags& debug,
                               std::size_t output_capacity) {
   ScanSettings scan;
   scan.line_width = settings.line_width;
-  scan.word_cache_ways = settings.word_cache_ways;
+  scan.word_cache_ways = settings.word_cache != 0 ? settings.word_cache_ways : 0;
   scan.output_capacity = static_cast<std::uint32_t>(output_capacity);
   scan.zw_on_mark = settings.zw_on_mark;
   scan.zw_off_mark = settings.zw_off_mark;
@@ -56,7 +56,6 @@ ScanSettings scan_settings_of(const Settings& settings, const DebugFlags& debug,
   scan.utf8 = settings.utf8 != 0;
   scan.hangul = settings.hangul != 0;
   scan.output_enabled = settings.output_enabled != 0;
-  scan.word_cache = settings.word_cache != 0;
   scan.notation = settings.notation;
   // debug1 counts lines at the end of input, debug3 traces the options' string
   // parameters, debug4 is recorded only: none of them touches a line's units.
@@ -154,7 +153,7 @@ FastPaths choose_fast_paths(const ScanSettings& s) {
   // "wa"), so the reading would depend on more than the key. The cache serves the word
   // loop's words and, as the rules give them, the runs of capitals of its lines: it needs
   // the same readings forwards and the same keys (no archaic letters, no trace).
-  paths.word_cache = paths.word_loop && s.word_cache && !is_letter(byte_of(s.delimiter));
+  paths.word_cache = paths.word_loop && s.word_cache_ways != 0 && !is_letter(byte_of(s.delimiter));
   return paths;
 }
 

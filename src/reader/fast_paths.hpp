@@ -29,12 +29,12 @@ namespace zwvx {
 // consistency check and the echo of the command line.
 //
 // The value is compared at every use of the word cache, so it is laid out without padding
-// and compared as its bytes: 68 of them, a few vector compares. With unique object
-// representations that is the memberwise ==, which compiles to a compare a field (on real
-// text, 5% more instructions in all).
+// and compared as its bytes: 64 of them, two vector compares inline (at 68 the compiler
+// calls memcmp). With unique object representations that is the memberwise ==, which
+// compiles to a compare a field (on real text, 5% more instructions in all).
 struct ScanSettings {
   std::uint32_t line_width = 0;
-  std::uint32_t word_cache_ways = 0;
+  std::uint32_t word_cache_ways = 0;  // 0: --no-word-cache, every word read afresh
   // The bytes the output buffer holds, fixed for a translator: the word loop writes many
   // syllables at a cursor before the buffer is flushed.
   std::uint32_t output_capacity = 0;
@@ -49,11 +49,9 @@ struct ScanSettings {
   bool utf8 = false;
   bool hangul = false;
   bool output_enabled = false;
-  bool word_cache = false;        // not --no-word-cache
   bool traces_units = false;      // debug2: every unit is traced as the writer takes it
   bool traces_syllables = false;  // debug5: every reading is traced
   Notation notation = Notation::kVx;
-  std::array<std::uint8_t, 3> unused{};  // so that the value has no padding
 
   friend bool operator==(const ScanSettings& a, const ScanSettings& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -61,6 +59,7 @@ struct ScanSettings {
 };
 static_assert(std::has_unique_object_representations_v<ScanSettings>,
               "no padding: equal values are equal bytes");
+static_assert(sizeof(ScanSettings) == 64, "compared inline, as two vectors of 32 bytes");
 
 // Whether two settings hold the same options that reading depends on: the same bytes from
 // line_width to zw_off_mark, where Settings keeps every field scan_settings_of reads. A
@@ -68,9 +67,13 @@ static_assert(std::has_unique_object_representations_v<ScanSettings>,
 inline constexpr std::size_t kScanFieldsStart = offsetof(Settings, line_width);
 inline constexpr std::size_t kScanFieldsEnd = offsetof(Settings, zw_off_mark) + sizeof(Mark);
 inline bool same_options(const Settings& a, const Settings& b) {
-  return std::memcmp(reinterpret_cast<const char*>(&a) + kScanFieldsStart,
-                     reinterpret_cast<const char*>(&b) + kScanFieldsStart,
-                     kScanFieldsEnd - kScanFieldsStart) == 0;
+  // Two compares of 32 bytes that overlap cover them all, each inline, where one of 57
+  // bytes is a call.
+  constexpr std::size_t kLength = kScanFieldsEnd - kScanFieldsStart;
+  static_assert(kLength >= 32 && kLength <= 64);
+  const char* const x = reinterpret_cast<const char*>(&a) + kScanFieldsStart;
+  const char* const y = reinterpret_cast<const char*>(&b) + kScanFieldsStart;
+  return std::memcmp(x, y, 32) == 0 && std::memcmp(x + kLength - 32, y + kLength - 32, 32) == 0;
 }
 
 // Every field of Settings and DebugFlags is either copied here or named in the comment

@@ -143,9 +143,11 @@ void LineScanner::scan_by_rules(const char* p) {
 void LineScanner::scan_with_word_loop(const char* p) {
   const char* const end = end_;
   const ByteKinds* kinds = &byte_kinds();
+  const bool writes_zw = settings_.notation == Notation::kZw;
   while (p < end) {
     // Units of ZW that the writer holds go on by the rules, up to the unit that ends them.
-    if ((*kinds)[static_cast<unsigned char>(*p)] == kTakeRules || writer_.holds_zw_units()) {
+    if ((*kinds)[static_cast<unsigned char>(*p)] == kTakeRules ||
+        (writes_zw && writer_.holds_zw_units())) {
       p = apply_rules(p);
       kinds = &byte_kinds();
       continue;

@@ -62,24 +62,6 @@ SyllableReader::SyllableReader(const Settings& settings, const DebugFlags& debug
       first_letters_(make_zeroed_array<std::uint8_t>(kBlockLinePositions)),
       later_letters_(make_zeroed_array<std::uint8_t>(kBlockLinePositions)) {}
 
-void SyllableReader::begin_line(const char* line, std::size_t length, bool defer_keys) {
-  assert(length <= kMaxLineLength && line[length] == '\0');
-  // Only the previous line's positions and its end can hold readings, and only when read()
-  // had to read there.
-  if (readings_held_) {
-    std::memset(readings_.get(), 0,
-                2 * sizeof(std::uint32_t) * (static_cast<std::size_t>(length_) + 1));
-    readings_held_ = false;
-  }
-  line_ = line;
-  length_ = static_cast<int>(length);
-  case_split_ = settings_.case_split != 0;
-  archaic_ = settings_.archaic_letters != 0;
-  tracing_ = debug_.debug5 != 0;
-  keys_ready_ = false;
-  if (!defer_keys) compute_line_keys();
-}
-
 void SyllableReader::compute_line_keys() {
   const auto length = static_cast<std::size_t>(length_);
   keys_ready_ = true;

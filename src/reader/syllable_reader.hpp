@@ -22,6 +22,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "common/limits.hpp"
 #include "common/output_buffer.hpp"
@@ -68,7 +69,25 @@ class SyllableReader {
   // NUL. Forgets everything remembered about the previous line. With `defer_keys`, what the
   // readings look up in the line is computed only when a reading first needs it: a line
   // whose words the scanner writes from its word cache never needs it.
-  void begin_line(const char* line, std::size_t length, bool defer_keys = false);
+  // Inline at every line: out of line, the call and its loads cost more than its work.
+  [[gnu::always_inline]] void begin_line(const char* line, std::size_t length,
+                                         bool defer_keys = false) {
+    assert(length <= kMaxLineLength && line[length] == '\0');
+    // Only the previous line's positions and its end can hold readings, and only when read()
+    // had to read there.
+    if (readings_held_) {
+      std::memset(readings_.get(), 0,
+                  2 * sizeof(std::uint32_t) * (static_cast<std::size_t>(length_) + 1));
+      readings_held_ = false;
+    }
+    line_ = line;
+    length_ = static_cast<int>(length);
+    case_split_ = settings_.case_split != 0;
+    archaic_ = settings_.archaic_letters != 0;
+    tracing_ = debug_.debug5 != 0;
+    keys_ready_ = false;
+    if (!defer_keys) compute_line_keys();
+  }
   // Computes what the readings look up in the line, where begin_line deferred it; read()
   // does so itself, the forward reading needs it done first (read_word).
   void prepare_keys() {
@@ -255,7 +274,9 @@ int SyllableReader::read_word(const LineArrays& line, int position, int capacity
   std::uint32_t initial = 0;
   std::uint32_t vowel = 0;
   int vowel_end = 0;
-  const auto first_half = [&](int at, bool required) {
+  // Inlined at each of its calls in every caller: out of line, each call would cost a
+  // call and the loads of what it captures.
+  const auto first_half = [&](int at, bool required) __attribute__((always_inline)) {
     const std::uint8_t initial_entry = prefix_entry(kInitialPrefixes, keys[at]);
     const int end = at + prefix_matched(initial_entry);  // `at` when there is none
     const bool has_initial = initial_entry != 0;

@@ -42,19 +42,22 @@ namespace {
 
 }  // namespace
 
+template <Notation kTo>
 int WordLoop::read_forward(int position, Cursor& cursor) {
   // Read at a cursor of its own, whose place in memory the writer's calls may take: the
   // loop's stays in registers.
   Cursor reading = cursor;
   const auto put = [&reading](int, std::uint32_t initial, std::uint32_t vowel,
-                              std::uint32_t final) { reading.put_syllable(initial, vowel, final); };
+                              std::uint32_t final) {
+    reading.put_syllable_in<kTo>(initial, vowel, final);
+  };
   reader_.prepare_keys();
   const int size = SyllableReader::read_word(reader_.line_arrays(), position, kWordSyllables, put);
   if (size != 0) cursor = reading;
   return size;
 }
 
-template <bool kUsesCache, bool kZw>
+template <bool kUsesCache, Notation kTo>
 const char* WordLoop::write_forward(const char* p) {
   // Members are copied to locals: the bytes stored through the cursor's char pointer may
   // alias them, so the compiler would load them again after every store.
@@ -72,7 +75,7 @@ const char* WordLoop::write_forward(const char* p) {
   while (p < end) {
     const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
     if (kind == kWord) {
-      if constexpr (kZw) {
+      if constexpr (kTo == Notation::kZw) {
         const char* const after = write_zw_word<kUsesCache>(p, folds, lookups, cursor);
         if (after == nullptr) break;  // left to the rules
         p = after;
@@ -81,20 +84,21 @@ const char* WordLoop::write_forward(const char* p) {
       }
       int size = 0;
       if constexpr (kUsesCache) {
-        size = write_cached_word(p, folds, lookups, cursor);
+        size = write_cached_word<kTo>(p, folds, lookups, cursor);
         if (size != 0) {
           p = after_unit(p + size, end, delimiter);
           // The blank after it at once, where it is a plain byte: the commonest unit after
           // a word. A cached word leaves room for it before the room is kept again.
           if (*p == ' ' && p < end && blank_is_plain) {
-            cursor.put_blank_after_syllable();
+            cursor.put_blank_after_syllable_in<kTo>();
             ++p;
           }
           writer_.keep_room(kWordSyllables, limit, cursor);
           continue;
         }
       }
-      size = read_forward(static_cast<int>(p - line), cursor);
+      if constexpr (kTo != Notation::kZw)
+        size = read_forward<kTo>(static_cast<int>(p - line), cursor);
       if (size == 0) break;  // the word's syllables are not output
       p = after_unit(p + size, end, delimiter);
     } else if (kind == kPlainByte) {
@@ -113,10 +117,12 @@ const char* WordLoop::write_forward(const char* p) {
   return p;
 }
 
-template const char* WordLoop::write_forward<true, false>(const char* p);
-template const char* WordLoop::write_forward<false, false>(const char* p);
-template const char* WordLoop::write_forward<true, true>(const char* p);
-template const char* WordLoop::write_forward<false, true>(const char* p);
+template const char* WordLoop::write_forward<true, Notation::kVx>(const char* p);
+template const char* WordLoop::write_forward<false, Notation::kVx>(const char* p);
+template const char* WordLoop::write_forward<true, Notation::kHangul>(const char* p);
+template const char* WordLoop::write_forward<false, Notation::kHangul>(const char* p);
+template const char* WordLoop::write_forward<true, Notation::kZw>(const char* p);
+template const char* WordLoop::write_forward<false, Notation::kZw>(const char* p);
 
 template <bool kUsesCache>
 const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookups& lookups,
@@ -169,7 +175,7 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
     if (key.length != 0) {
       if (const WordEntry* const held = lookups.find(key)) {
         if (stands_alone(p + key.length)) {
-          cursor.put_word(held->word);
+          cursor.put_word_in<Notation::kZw>(held->word);
           return p + key.length;
         }
       } else {
@@ -229,18 +235,19 @@ std::string_view WordLoop::zw_text_of(const char* p, int size, const Reading* re
   return speller.spell(next);
 }
 
+template <Notation kTo>
 int WordLoop::write_cached_word(const char* p, bool folds, WordCache::Lookups& lookups,
                                 Cursor& cursor) {
   const WordKey key = word_key(p, folds);
   if (key.length == 0) return 0;  // too long to key, or "@" ends it
   if (const WordEntry* const entry = lookups.find(key)) {
-    cursor.put_word(entry->word);
+    cursor.put_word_in<kTo>(entry->word);
     return key.length;
   }
   WordEntry* const entry = lookups.admit(key);
   if (entry == nullptr) return 0;  // the words of its set keep their places
   if (!read_new_word(p, key, *entry, lookups.filler())) return 0;
-  cursor.put_word(entry->word);
+  cursor.put_word_in<kTo>(entry->word);
   return key.length;
 }
 

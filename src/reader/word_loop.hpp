@@ -134,10 +134,18 @@ class WordLoop {
   // between them and the marks of one byte that switch the ZW state: up to the first byte
   // of another kind, or a word that does not read so, of which nothing is written.
   const char* write_forward(const char* p) {
-    if (settings_.notation == Notation::kZw) [[unlikely]] {
-      return line_.uses_cache ? write_forward<true, true>(p) : write_forward<false, true>(p);
+    switch (settings_.notation) {
+      case Notation::kHangul:
+        return line_.uses_cache ? write_forward<true, Notation::kHangul>(p)
+                                : write_forward<false, Notation::kHangul>(p);
+      case Notation::kZw:
+        return line_.uses_cache ? write_forward<true, Notation::kZw>(p)
+                                : write_forward<false, Notation::kZw>(p);
+      case Notation::kVx:
+        break;
     }
-    return line_.uses_cache ? write_forward<true, false>(p) : write_forward<false, false>(p);
+    return line_.uses_cache ? write_forward<true, Notation::kVx>(p)
+                            : write_forward<false, Notation::kVx>(p);
   }
 
   // What spells ZW (--to=zw), made on the first call: the writer holds its units in it, and
@@ -158,8 +166,9 @@ class WordLoop {
   friend class testing::Probe;
   // `kUsesCache`: the words are looked up in the word cache; without, nothing of the cache is
   // touched.
-  // `kZw`: the words are written in ZW (--to=zw), each where its text stands alone.
-  template <bool kUsesCache, bool kZw>
+  // `kTo`: the notation the words are written in (--to), fixed for the instance, so that the
+  // VX output's loop holds no test of it; in ZW each word where its text stands alone.
+  template <bool kUsesCache, Notation kTo>
   [[gnu::noinline]] const char* write_forward(const char* p);
   // A word of ZW at `p` put at the cursor as one unit, with the words that delimiters join
   // to it, from the cache or read forwards: only where nothing of theirs follows them (a
@@ -175,11 +184,13 @@ class WordLoop {
                               const char* next);
   // The word at `position` read forwards and put at the cursor: the bytes its syllables
   // take, or 0 where it does not read so, of which nothing is put then.
+  template <Notation kTo>
   [[gnu::always_inline]] inline int read_forward(int position, Cursor& cursor);
   // The word at `p` from the word cache, where it holds the word or takes it now: the
   // number of its letters, after which its syllables are written at the cursor; 0 where the
   // word is left to the rules, of which nothing is written then. `folds`: case splitting
   // off.
+  template <Notation kTo>
   int write_cached_word(const char* p, bool folds, WordCache::Lookups& lookups, Cursor& cursor);
   // The same for a word that has just taken `entry`: read into it; whether it is kept
   // there, to be written from it.

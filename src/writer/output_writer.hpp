@@ -121,9 +121,10 @@ bool keep_zw_word(const char* text, std::size_t length, WordText& word);
 struct Cursor {
   char* out;
   std::size_t column;
-  char mark;          // the mark before a syllable of the table: kJoin or kOpen
-  std::size_t width;  // the columns of a line
+  char mark;  // the mark before a syllable of the table: kJoin or kOpen
+  // Beside `mark`, in its padding: a cursor is 32 bytes, copied as two vectors.
   Notation notation = Notation::kVx;
+  std::size_t width;  // the columns of a line
 
   static constexpr char kJoin = '-';
   static constexpr char kOpen = '[';
@@ -140,38 +141,44 @@ struct Cursor {
     mark = kJoin;
   }
   // A syllable of modern parts, by their codes: in the open bracket where the table holds
-  // it, else in a bracket of its own.
-  void put_syllable(std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
-    assert(is_modern(initial, vowel, final));
-    if (notation != Notation::kVx) [[unlikely]] {
-      assert(notation == Notation::kHangul);
+  // it, else in a bracket of its own; in Hangul script, its character. The word loop calls
+  // the form for its notation, so that the VX output's loop holds no test of the notation.
+  template <Notation kTo>
+  void put_syllable_in(std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
+    static_assert(kTo != Notation::kZw, "ZW is written as text, not syllable by syllable");
+    assert(is_modern(initial, vowel, final) && kTo == notation);
+    if constexpr (kTo == Notation::kHangul) {
       put_hangul(combination_index(initial_vowel_of(initial, vowel), final_of(final)));
-      return;
-    }
-    const WrittenFirstHalf& first = written_first_half(initial, vowel);
-    // A syllable without a final, as the reader hands it on where that is known to it.
-    if (final == 0 && (first.held_finals & 1) != 0) {
-      put_syllable(first.piece, VxPiece{}, first.length);
-      return;
-    }
-    const WrittenFinal& last = written_final(final);
-    if ((first.held_finals >> last.jamo & 1) != 0) {
-      put_syllable(first.piece, last.piece, std::size_t{first.length} + last.length);
     } else {
-      put_spelled_syllable(Reading::of(0, initial, vowel, final));
+      const WrittenFirstHalf& first = written_first_half(initial, vowel);
+      // A syllable without a final, as the reader hands it on where that is known to it.
+      if (final == 0 && (first.held_finals & 1) != 0) {
+        put_syllable(first.piece, VxPiece{}, first.length);
+        return;
+      }
+      const WrittenFinal& last = written_final(final);
+      if ((first.held_finals >> last.jamo & 1) != 0) {
+        put_syllable(first.piece, last.piece, std::size_t{first.length} + last.length);
+      } else {
+        put_spelled_syllable(Reading::of(0, initial, vowel, final));
+      }
+    }
+  }
+  void put_syllable(std::uint32_t initial, std::uint32_t vowel, std::uint32_t final) {
+    if (notation == Notation::kVx) {
+      put_syllable_in<Notation::kVx>(initial, vowel, final);
+    } else {
+      put_syllable_in<Notation::kHangul>(initial, vowel, final);
     }
   }
   // A syllable of any parts: one with an archaic part is none of the 2350.
   void put_syllable(Reading reading) {
-    if (notation != Notation::kVx &&
-        !is_modern(reading.initial(), reading.vowel(), reading.final())) {
-      put_conjoining(reading);
-      return;
-    }
     if (is_modern(reading.initial(), reading.vowel(), reading.final())) {
       put_syllable(reading.initial(), reading.vowel(), reading.final());
-    } else {
+    } else if (notation == Notation::kVx) {
       put_spelled_syllable(reading);
+    } else {
+      put_conjoining(reading);
     }
   }
   // A syllable the table lacks, in its canonical ZW spelling, in a bracket of its own. Out of
@@ -182,21 +189,30 @@ struct Cursor {
     put_bracketed(spelling, length, length);
   }
   // A word from the word cache, as put_syllable writes its syllables: at once where no line
-  // breaks in it, else syllable by syllable.
-  void put_word(const WordText& word) {
-    if (notation != Notation::kVx) [[unlikely]] {
+  // breaks in it, else syllable by syllable. In ZW, one unit of plain text.
+  template <Notation kTo>
+  void put_word_in(const WordText& word) {
+    assert(kTo == notation);
+    if constexpr (kTo != Notation::kVx) {
       put_other_word(word);
-      return;
+    } else {
+      if (column + word.reach > width) {
+        put_broken_word(word);
+        return;
+      }
+      out[0] = mark;
+      std::memcpy(out + 1, word.text, WordText::kCapacity);  // whole: a copy of fixed length
+      out += 1 + word.length;
+      column += std::size_t{word.length} + 1;
+      mark = kJoin;
     }
-    if (column + word.reach > width) {
-      put_broken_word(word);
-      return;
+  }
+  void put_word(const WordText& word) {
+    if (notation == Notation::kVx) {
+      put_word_in<Notation::kVx>(word);
+    } else {
+      put_other_word(word);
     }
-    out[0] = mark;
-    std::memcpy(out + 1, word.text, WordText::kCapacity);  // whole: a copy of fixed length
-    out += 1 + word.length;
-    column += std::size_t{word.length} + 1;
-    mark = kJoin;
   }
   void put_broken_word(const WordText& word);
 
@@ -243,22 +259,21 @@ struct Cursor {
     out = at + length;
     column += columns;
   }
-  void put_plain_byte(char c) {
+  [[gnu::always_inline]] void put_plain_byte(char c) {
     char* const at = put_unit_start(1);
     *at = c;
     out = at + 1;
     column += 1;
   }
-  // The blank after a syllable of the table, whose bracket is open: put_plain_byte, told
-  // that the bracket is open, which the word loop's commonest unit after a word spares the
+  // The blank after a syllable of the table, whose bracket is open in VX: put_plain_byte,
+  // told that the bracket is open, which the word loop's commonest unit after a word spares the
   // test of.
-  void put_blank_after_syllable() {
-    if (notation != Notation::kVx) {
-      put_plain_byte(' ');
-      return;
+  template <Notation kTo>
+  void put_blank_after_syllable_in() {
+    if constexpr (kTo == Notation::kVx) {
+      assert(in_bracket());
+      if (!in_bracket()) __builtin_unreachable();
     }
-    assert(in_bracket());
-    if (!in_bracket()) __builtin_unreachable();
     put_plain_byte(' ');
   }
   // Plain bytes of a translated line, each a unit of its own, none a line feed: `size` at
@@ -298,7 +313,7 @@ struct Cursor {
  private:
   // Before a unit outside the open bracket: the bracket is closed, and the line is broken
   // where the unit's `columns` would pass the width. Returns where the unit goes.
-  char* put_unit_start(std::size_t columns) {
+  [[gnu::always_inline]] char* put_unit_start(std::size_t columns) {
     put_closing_bracket();
     if (column + columns > width) {
       std::memcpy(out, "\\\n", 2);
@@ -327,6 +342,9 @@ struct Cursor {
     return out + 1;
   }
 };
+
+static_assert(sizeof(Cursor) == 32,
+              "a cursor is copied in and out of the forward reading at every word");
 
 class OutputWriter {
  public:
@@ -422,7 +440,7 @@ class OutputWriter {
     assert(holds_syllables(count));
     return out_.end() - count * kMostSyllableBytes;
   }
-  void keep_room(std::size_t count, const char* limit, Cursor& cursor) {
+  [[gnu::always_inline]] void keep_room(std::size_t count, const char* limit, Cursor& cursor) {
     assert(limit == room_limit(count));
     if (cursor.out <= limit) return;
     end_units(cursor);
@@ -434,7 +452,7 @@ class OutputWriter {
  private:
   friend class testing::Probe;
 
-  Cursor begin_bytes(std::size_t room) {
+  [[gnu::always_inline]] Cursor begin_bytes(std::size_t room) {
     // The program's buffer holds every unit with its marks (the checks after the class); a
     // smaller one, which only tests make, must hold the units they write.
     [[maybe_unused]] const bool fits = out_.reserve(room);
@@ -477,7 +495,7 @@ class OutputWriter {
   static_assert(kNoBreaks / 8 > kMaxLineLength);
 
   // The state between units: its `out` is set only in a cursor that begin_bytes makes.
-  Cursor state_{nullptr, 0, Cursor::kOpen, 72};
+  Cursor state_{nullptr, 0, Cursor::kOpen, Notation::kVx, 72};
   bool direct_ = false;  // the current line's units need no trace and no test of output
   ZwWords* zw_words_ = nullptr;
 };
