@@ -14,6 +14,9 @@ struct Utf8Character {
 // sequence of two to four bytes (no overlong form, no surrogate, nothing above U+10FFFF), or
 // else the first byte alone, in one column. Validation and widths are those of utf8proc.
 Utf8Character utf8_character(const char* text, std::size_t available);
+// The same by a decoder and a table of widths of the program's own (char_widths.inc, made
+// from utf8proc), for a build without utf8proc: utf8_character where ZWVX_UTF8PROC is 0.
+Utf8Character utf8_character_by_table(const char* text, std::size_t available);
 
 // The offset from U+AC00 of the precomposed Hangul syllable (U+AC00 to U+D7A3) whose three
 // bytes begin at `text`, or -1 where none does.

@@ -1,12 +1,15 @@
 #include "driver/processors.hpp"
 
+#if defined(__linux__)
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 namespace zwvx {
 namespace {
@@ -105,11 +108,16 @@ unsigned quota_processors(std::string_view cgroups, const std::string& root) {
 
 unsigned available_processors() {
   unsigned processors = 1;
+#if defined(__linux__)
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) {
     processors = static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
   }
+#else
+  // No affinity mask to read (the browser, without threads, gives 1).
+  processors = std::max(1u, std::thread::hardware_concurrency());
+#endif
   std::string cgroups;
   if (std::FILE* file = std::fopen("/proc/self/cgroup", "r")) {
     char text[512];

@@ -122,7 +122,7 @@ struct Cursor {
   char* out;
   std::size_t column;
   char mark;  // the mark before a syllable of the table: kJoin or kOpen
-  // Beside `mark`, in its padding: a cursor is 32 bytes, copied as two vectors.
+  // Beside `mark`, in its padding: a cursor is four words.
   Notation notation = Notation::kVx;
   std::size_t width;  // the columns of a line
 
@@ -343,8 +343,8 @@ struct Cursor {
   }
 };
 
-static_assert(sizeof(Cursor) == 32,
-              "a cursor is copied in and out of the forward reading at every word");
+static_assert(sizeof(Cursor) == 4 * sizeof(std::size_t),
+              "four words, copied in and out of the forward reading at every word");
 
 class OutputWriter {
  public:

@@ -1,0 +1,136 @@
+// The page: translates the input as it changes, with the options chosen, through the
+// library compiled to WebAssembly (zwvx_module.js). Input, output and messages go into the
+// page as text, never as HTML.
+'use strict';
+
+const kSample = `// a sample: ZW in, VX out
+hangug mal, kheophi
+seoul-eun khun dosi-ipnida.
+Hangeul-eun sejong-i mandeul-eossda.
+`;
+// Texts longer than this are kept whole for the translation and the download, but only
+// their beginning is shown.
+const kShownBytes = 1 << 20;
+
+const element = (id) => document.getElementById(id);
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+// The input's bytes: those of the text area, or of the file dropped or chosen.
+let inputBytes = encoder.encode(kSample);
+let inputName = 'input';
+let outputBytes = new Uint8Array(0);
+
+// The options as the program takes them on its command line.
+function chosenOptions() {
+  const options = [];
+  const to = element('to').value;
+  if (to !== 'vx') options.push(`--to=${to}`);
+  if (element('capoff').checked) options.push('-capoff');
+  if (element('seox').checked) options.push('-seox');
+  if (element('utf8').checked) options.push('--utf8');
+  if (element('hangul').checked) options.push('--hangul');
+  for (const [id, option] of [['delim', '-delim='], ['zwon', '-zwon='], ['zwoff', '-zwoff='],
+                              ['width', '--width=']]) {
+    const value = element(id).value;
+    if (value !== '') options.push(option + value);
+  }
+  options.push(...element('more').value.split(/\s+/).filter((word) => word !== ''));
+  return options;
+}
+
+// One translation: the module's memory in and out, freed at once.
+function translate(module, bytes, options) {
+  const optionBytes = encoder.encode(options.map((option) => option + '\0').join(''));
+  const text = module._malloc(bytes.length + 1);
+  const list = module._malloc(optionBytes.length + 1);
+  try {
+    module.HEAPU8.set(bytes, text);
+    module.HEAPU8.set(optionBytes, list);
+    const status = module._zwvx_page_translate(text, bytes.length, list, optionBytes.length);
+    // The memory may have grown: its views are taken afresh.
+    const heap = module.HEAPU8;
+    const at = (pointer, length) => heap.slice(pointer, pointer + length);
+    const output = at(module._zwvx_page_output(), module._zwvx_page_output_length());
+    const errors = at(module._zwvx_page_errors(), module._zwvx_page_errors_length());
+    return {output, errors: decoder.decode(errors), status};
+  } finally {
+    module._zwvx_page_release();
+    module._free(text);
+    module._free(list);
+  }
+}
+
+function shown(bytes) {
+  if (bytes.length <= kShownBytes) return decoder.decode(bytes);
+  return decoder.decode(bytes.subarray(0, kShownBytes)) +
+         `\n… (${bytes.length} bytes in all: download them to see the rest)`;
+}
+
+function start(module) {
+  const run = () => {
+    const started = performance.now();
+    const result = translate(module, inputBytes, chosenOptions());
+    const took = performance.now() - started;
+    outputBytes = result.output;
+    element('output').textContent = shown(result.output);
+    element('messages').textContent = result.errors;
+    element('status').textContent =
+        `exit status ${result.status}, ${result.output.length} bytes, ${took.toFixed(1)} ms`;
+    element('status').dataset.status = String(result.status);
+  };
+
+  const input = element('input');
+  input.value = kSample;
+  input.addEventListener('input', () => {
+    inputBytes = encoder.encode(input.value);
+    inputName = 'input';
+    element('file-note').textContent = '';
+    run();
+  });
+  for (const control of element('options').elements) {
+    control.addEventListener('input', run);
+    control.addEventListener('change', run);
+  }
+  element('options').addEventListener('submit', (event) => event.preventDefault());
+
+  const takeFile = async (file) => {
+    inputBytes = new Uint8Array(await file.arrayBuffer());
+    inputName = file.name;
+    input.value = shown(inputBytes);
+    element('file-note').textContent =
+        `${file.name}: ${inputBytes.length} bytes` +
+        (inputBytes.length > kShownBytes ? ', translated whole, shown in part' : '');
+    run();
+  };
+  element('file').addEventListener('change', (event) => {
+    if (event.target.files.length > 0) takeFile(event.target.files[0]);
+  });
+  input.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    input.classList.add('dropping');
+  });
+  input.addEventListener('dragleave', () => input.classList.remove('dropping'));
+  input.addEventListener('drop', (event) => {
+    event.preventDefault();
+    input.classList.remove('dropping');
+    if (event.dataTransfer.files.length > 0) takeFile(event.dataTransfer.files[0]);
+  });
+
+  element('download').addEventListener('click', () => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([outputBytes], {type: 'text/plain'}));
+    link.download = `${inputName.replace(/\.[^.]*$/, '')}.${element('to').value}`;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  });
+
+  run();
+  document.body.dataset.ready = 'yes';
+}
+
+createZwvxModule().then(start, (error) => {
+  element('messages').textContent = `The translator could not start: ${error}`;
+});
