@@ -115,6 +115,12 @@ void classify_bytes(const ScanSettings& s, FastPaths& paths) {
     one_byte_mark(s.zw_off_mark, paths.inside_kinds);
     one_byte_mark(s.zw_on_mark, paths.outside_kinds);
   }
+  for (int i = 0; i < 256; ++i) {
+    const auto c = static_cast<unsigned char>(i);
+    const bool ends_letters = c >= 0x80 || !is_letter(c) || (s.case_split && is_upper(c));
+    paths.ends_zw_word[i] =
+        paths.inside_kinds[i] == kPlainByte && c != delimiter && c != '@' && ends_letters;
+  }
 }
 
 }  // namespace

@@ -107,6 +107,10 @@ struct FastPaths {
   bool word_loop = false;
   // The words and the runs of capitals are memoised in the word cache.
   bool word_cache = false;
+  // In ZW output (--to=zw), the bytes before which a word's text stands alone, nothing of
+  // it following: plain bytes in ZW text that end a run of syllable letters (is_boundary,
+  // where "@" does not) and are no delimiter, which would be taken for the word's own.
+  std::array<bool, 256> ends_zw_word{};
 };
 
 FastPaths choose_fast_paths(const ScanSettings& settings);

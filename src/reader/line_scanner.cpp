@@ -109,7 +109,7 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     // The runs of capitals are memoised as the writer writes them at once, which units of
     // ZW it holds are not.
     memoises_runs_ = word_loop_.uses_cache() && settings_.notation != Notation::kZw;
-    reader_.begin_line(line_, length, memoises_runs_);
+    reader_.begin_line(line_, length, word_loop_.uses_cache());
     scan_with_word_loop(line_);
   } else {
     line_ = line;

@@ -133,20 +133,22 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
   // Nothing of the word follows where what follows is plain and ends a word, and is no
   // delimiter that would be taken for its own: where the writer of the rules would write no
   // delimiter after it either (ZwSpeller::spell).
-  const bool case_split = settings_.case_split != 0;
+  const std::array<bool, 256>& ends_word = line_.paths->ends_zw_word;
   const auto stands_alone = [&](const char* after) {
-    return after == end || (kinds[static_cast<unsigned char>(*after)] == kPlainByte &&
-                            *after != delimiter && is_boundary(after, settings_, case_split, true));
+    return after == end || ends_word[static_cast<unsigned char>(*after)];
   };
   WordEntry* entry = nullptr;
   WordKey key{0, 0, 0};
   std::size_t joined = 0;  // the bytes of the joined words to memoise, if any
   if constexpr (kUsesCache) {
     key = word_key(p, folds);
+    // The bytes that the text held under the key stands for.
+    auto taken = static_cast<std::size_t>(key.length);
     if (key.length == 0 || (p + key.length < end && p[key.length] == delimiter)) {
       // Words that delimiters join are keyed by their bytes as they stand, which no word's
       // key holds (a word's ends at a delimiter), where they fit in a key; they, and a word
-      // too long for a key, are memoised by their bytes where they are not too long for that.
+      // too long for a key, are memoised by their bytes too, where the cache holds no entry
+      // for them, up to JoinedWords::kMostBytes.
       const char* q = p;
       for (;;) {
         while (q < end && kinds[static_cast<unsigned char>(*q)] == kWord) ++q;
@@ -156,31 +158,37 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
         ++q;
       }
       const auto length = static_cast<std::size_t>(q - p);
-      key = length > static_cast<std::size_t>(key.length) &&
-                    length <= static_cast<std::size_t>(kLongestCachedWord)
-                ? bytes_key(p, length)
-                : WordKey{0, 0, 0};
-      if (length > static_cast<std::size_t>(kLongestCachedWord) &&
-          length <= JoinedWords::kMostBytes) {
-        joined = length;
-        if (const JoinedWords::Entry* const held = joined_words_.find(p, length, *line_.settings)) {
-          if (stands_alone(q)) {
-            cursor.put_plain(held->text, held->text_length, held->text_length);
-            return q;
-          }
-          joined = 0;
-        }
+      // A delimiter after them before no word is the last one's own: their text is the same
+      // as where they stand alone, since what follows it stands apart.
+      taken = length + (q < end && *q == delimiter ? 1 : 0);
+      if (length != static_cast<std::size_t>(key.length)) {
+        key = length <= static_cast<std::size_t>(kLongestCachedWord) ? bytes_key(p, length)
+                                                                     : WordKey{0, 0, 0};
+        if (length <= JoinedWords::kMostBytes) joined = length;
       }
     }
+    // Held texts stand for their bytes only where nothing of theirs follows: else they are
+    // read as the rest are, and left to the rules below.
+    const bool alone = stands_alone(p + taken);
     if (key.length != 0) {
       if (const WordEntry* const held = lookups.find(key)) {
-        if (stands_alone(p + key.length)) {
+        if (alone) {
           cursor.put_word_in<Notation::kZw>(held->word);
-          return p + key.length;
+          return p + taken;
         }
       } else {
         entry = lookups.admit(key);
       }
+    }
+    if (joined != 0) {
+      if (const JoinedWords::Entry* const held = joined_words_.find(p, joined, *line_.settings)) {
+        if (alone) {
+          cursor.put_plain(held->text, held->text_length, held->text_length);
+          return p + taken;
+        }
+      }
+      // What the cache admits, it keeps.
+      if (entry != nullptr) joined = 0;
     }
   }
   // The words that delimiters join to this one read forwards, up to the one after which
@@ -206,6 +214,20 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
     if (q == after_words || q == end || kinds[static_cast<unsigned char>(*q)] != kWord) break;
   }
   if (!stands_alone(q)) return nullptr;
+  if constexpr (!kUsesCache) {
+    // Where the cache serves the run but not this stretch of it (its timed trials), words
+    // that delimiters join, and a word too long for a key, are still memoised by their
+    // bytes: what they cost is their spelling, not their reading.
+    const auto letters = static_cast<std::size_t>(after_words - p);
+    if (line_.paths->word_cache && (words > 1 || letters > kLongestCachedWord) &&
+        letters <= JoinedWords::kMostBytes) {
+      if (const JoinedWords::Entry* const held = joined_words_.find(p, letters, *line_.settings)) {
+        cursor.put_plain(held->text, held->text_length, held->text_length);
+        return q;
+      }
+      joined = letters;
+    }
+  }
   const std::string_view text =
       zw_text_of(p, words == 1 ? static_cast<int>(q - p) : -1, readings.data(), count, q);
   if (entry != nullptr && after_words - p == key.length) {

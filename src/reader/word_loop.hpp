@@ -14,6 +14,7 @@
 // letters.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -102,14 +103,14 @@ class JoinedWords {
   }
 
  private:
-  static constexpr std::size_t kEntries = 4096;
+  static constexpr std::size_t kEntries = 16384;
   static std::size_t slot(const char* p, std::size_t length) {
     std::uint64_t words[4] = {};
     std::memcpy(words, p, length);
     const std::uint64_t hash = ((words[0] * 0x9E3779B97F4A7C15u ^ words[1]) * 0xC2B2AE3D27D4EB4Fu ^
                                 words[2] ^ words[3] * 0x165667B19E3779F9u) *
                                0x9E3779B97F4A7C15u;
-    return static_cast<std::size_t>(hash >> 52) & (kEntries - 1);
+    return static_cast<std::size_t>(hash >> (64 - std::countr_zero(kEntries)));
   }
   ZeroedArray<Entry> entries_;
   ScanSettings filled_under_{};

@@ -51,6 +51,11 @@ class ZwSpeller final : public ZwWords {
   // Whether the unit reads back before `next`, the first byte of what follows it, as the
   // grammar shows at once: reads_back need not read it.
   bool reads_on_at_once(const Unit& unit, char next) const;
+  // The text without delimiters between the `count` syllables held, with a delimiter after
+  // them where `delimited`, where every syllable but the last reads on at once before the
+  // next (reads_on_at_once): the text the backward spelling would write then, without a
+  // reading. Its length, or 0 where one does not.
+  std::size_t spell_by_grammar(int count, bool delimited);
   // The text without delimiters between the `count` syllables held, where the forward
   // reading reads it as them (the look-ahead's reading, where it never goes back), with a
   // delimiter after them where `delimited`: its length, or 0 where it does not read so.

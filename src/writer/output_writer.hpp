@@ -193,7 +193,9 @@ struct Cursor {
   template <Notation kTo>
   void put_word_in(const WordText& word) {
     assert(kTo == notation);
-    if constexpr (kTo != Notation::kVx) {
+    if constexpr (kTo == Notation::kZw) {
+      put_zw_word(word);
+    } else if constexpr (kTo == Notation::kHangul) {
       put_other_word(word);
     } else {
       if (column + word.reach > width) {
@@ -231,10 +233,21 @@ struct Cursor {
   }
   // A word from the word cache in Hangul script, or in ZW as one unit.
   void put_other_word(const WordText& word) {
-    if (notation == Notation::kHangul && column + word.reach > width) {  // a break in it
+    if (notation == Notation::kZw) {
+      put_zw_word(word);
+      return;
+    }
+    if (column + word.reach > width) {  // a break in it
       for (int i = 0; i < word.count; ++i) put_plain(word.text + 3 * i, 3, kHangulColumns);
       return;
     }
+    char* const at = put_unit_start(word.reach);
+    std::memcpy(at, word.text, WordText::kCapacity);  // whole: a copy of fixed length
+    out = at + word.length;
+    column += word.reach;
+  }
+  // A word of ZW, one unit that no break falls in.
+  void put_zw_word(const WordText& word) {
     char* const at = put_unit_start(word.reach);
     std::memcpy(at, word.text, WordText::kCapacity);  // whole: a copy of fixed length
     out = at + word.length;
