@@ -82,6 +82,31 @@ inline WordKey bytes_key(const char* from, std::size_t length) {
   return {halves[0], halves[1], static_cast<int>(length)};
 }
 
+// Per byte of eight at once: the high bit of each that is no lower-case letter. No sum
+// carries into the next byte: the high bits are cleared first and tested apart.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t letter_stops(std::uint64_t half) {
+  constexpr std::uint64_t kHighs = kEveryByte * 0x80;
+  const std::uint64_t low7 = half & ~kHighs;
+  const std::uint64_t from_a = low7 + kEveryByte * (0x80 - 'a');
+  const std::uint64_t past_z = low7 + kEveryByte * (0x80 - 'z' - 1);
+  return ~(from_a & ~past_z & ~half) & kHighs;
+}
+
+// The letters of the run at `from`, as word_key takes them, eight bytes at a time: `from`
+// must have eight bytes to read after the first byte that is no letter.
+inline std::size_t letter_run(const char* from, bool folds) {
+  const std::uint64_t fold = folds ? kEveryByte * 0x20 : 0;
+  for (std::size_t length = 0;; length += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, from + length, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    if (const std::uint64_t stops = letter_stops(bytes | fold); stops != 0) {
+      return length + static_cast<std::size_t>(std::countr_zero(stops) / 8);
+    }
+  }
+}
+
 // The key of the word whose letters begin at `from`, of which 16 bytes are read (the
 // caller gives room to read them past the line's end). `folds`: letters fold to lower case
 // (case splitting off); otherwise only lower-case letters are the word's. Length 0 where
@@ -89,18 +114,10 @@ inline WordKey bytes_key(const char* from, std::size_t length) {
 inline WordKey word_key(const char* from, bool folds) {
   std::uint64_t halves[2];
   load_key_halves(from, halves);
-  // Per byte at once: whether it is a lower-case letter, after folding. No sum carries into
-  // the next byte: the high bits are cleared first and tested apart. Only letters fold
+  // Per byte at once: whether it is a lower-case letter, after folding. Only letters fold
   // into letters ("@" to "`", "[" to "{", ...).
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = kOnes * 0x80;
-  const std::uint64_t fold = folds ? kOnes * 0x20 : 0;
-  const auto stops = [](std::uint64_t half) {
-    const std::uint64_t low7 = half & ~kHighs;
-    const std::uint64_t from_a = low7 + kOnes * (0x80 - 'a');
-    const std::uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);
-    return ~(from_a & ~past_z & ~half) & kHighs;
-  };
+  const std::uint64_t fold = folds ? kEveryByte * 0x20 : 0;
+  const auto stops = letter_stops;
   // The first byte that is no letter: most words end in the first half.
   const std::uint64_t low = halves[0] | fold;
   if (const std::uint64_t stops_low = stops(low); stops_low != 0) {

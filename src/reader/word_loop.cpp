@@ -79,6 +79,11 @@ const char* WordLoop::write_forward(const char* p) {
         const char* const after = write_zw_word<kUsesCache>(p, folds, lookups, cursor);
         if (after == nullptr) break;  // left to the rules
         p = after;
+        // The blank after it at once, as after a word of VX.
+        if (*p == ' ' && p < end && blank_is_plain) {
+          cursor.put_plain_byte(' ');
+          ++p;
+        }
         writer_.keep_room(kWordSyllables, limit, cursor);
         continue;
       }
@@ -149,9 +154,11 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
       // key holds (a word's ends at a delimiter), where they fit in a key; they, and a word
       // too long for a key, are memoised by their bytes too, where the cache holds no entry
       // for them, up to JoinedWords::kMostBytes.
-      const char* q = p;
+      // Where the cache serves, a word's letters are the letters the key takes (choose_fast_
+      // paths), and the line's copy has room to read past its end.
+      const char* q = p + key.length;
       for (;;) {
-        while (q < end && kinds[static_cast<unsigned char>(*q)] == kWord) ++q;
+        q += letter_run(q, folds);
         if (q + 1 >= end || *q != delimiter || kinds[static_cast<unsigned char>(q[1])] != kWord) {
           break;
         }

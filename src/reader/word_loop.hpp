@@ -103,7 +103,7 @@ class JoinedWords {
   }
 
  private:
-  static constexpr std::size_t kEntries = 16384;
+  static constexpr std::size_t kEntries = 32768;
   static std::size_t slot(const char* p, std::size_t length) {
     std::uint64_t words[4] = {};
     std::memcpy(words, p, length);

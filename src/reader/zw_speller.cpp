@@ -146,13 +146,18 @@ bool ZwSpeller::reads_back(int position, const Unit& unit) {
   return text[length] != settings_.delimiter;
 }
 
-std::size_t ZwSpeller::spell_by_grammar(int count, bool delimited) {
+std::size_t ZwSpeller::spell_by_grammar(int count, bool delimited, bool& final_before_vowel) {
   char* const text = text_.get();
   std::size_t length = 0;
   for (int i = 0; i < count; ++i) {
     const std::size_t start = length;
     length += units_[static_cast<std::size_t>(i)].reading.write_spelling(text + start);
-    if (i > 0 && !reads_on_at_once(units_[static_cast<std::size_t>(i - 1)], text[start])) return 0;
+    if (i == 0) continue;
+    const Unit& before = units_[static_cast<std::size_t>(i - 1)];
+    if (!reads_on_at_once(before, text[start])) {
+      final_before_vowel = before.reading.final() != 0 && is_vowel_letter(text[start]);
+      return 0;
+    }
   }
   if (delimited) text[length++] = settings_.delimiter;
   return length;
@@ -201,11 +206,16 @@ std::string_view ZwSpeller::spell(const char* next) {
       next != nullptr && (*next == settings_.delimiter ||
                           !is_boundary(next, settings_, settings_.case_split != 0, true));
   if (!nathsoris && plain_letters_ && settings_.archaic_letters == 0) {
-    if (const std::size_t length = spell_by_grammar(count, delimited); length != 0) {
+    bool before_vowel = false;
+    if (const std::size_t length = spell_by_grammar(count, delimited, before_vowel); length != 0) {
       return {text, length};
     }
-    if (const std::size_t length = spell_at_once(count, delimited); length != 0) {
-      return {text, length};
+    // A final before a vowel's letter is mostly read as the next syllable's initial there:
+    // the text without delimiters is then seldom worth a reading (a choice of speed only).
+    if (!before_vowel) {
+      if (const std::size_t length = spell_at_once(count, delimited); length != 0) {
+        return {text, length};
+      }
     }
   }
   text[size] = '\0';

@@ -54,8 +54,9 @@ class ZwSpeller final : public ZwWords {
   // The text without delimiters between the `count` syllables held, with a delimiter after
   // them where `delimited`, where every syllable but the last reads on at once before the
   // next (reads_on_at_once): the text the backward spelling would write then, without a
-  // reading. Its length, or 0 where one does not.
-  std::size_t spell_by_grammar(int count, bool delimited);
+  // reading. Its length, or 0 where one does not, and then whether the first that does not
+  // has a final and the next begins with a vowel's letter.
+  std::size_t spell_by_grammar(int count, bool delimited, bool& final_before_vowel);
   // The text without delimiters between the `count` syllables held, where the forward
   // reading reads it as them (the look-ahead's reading, where it never goes back), with a
   // delimiter after them where `delimited`: its length, or 0 where it does not read so.

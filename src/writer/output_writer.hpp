@@ -246,9 +246,15 @@ struct Cursor {
     out = at + word.length;
     column += word.reach;
   }
-  // A word of ZW, one unit that no break falls in.
+  // A word of ZW, one unit that no break falls in. No bracket is open in ZW.
   void put_zw_word(const WordText& word) {
-    char* const at = put_unit_start(word.reach);
+    assert(!in_bracket());
+    if (column + word.reach > width) {
+      std::memcpy(out, "\\\n", 2);
+      out += 2;
+      column = 0;
+    }
+    char* const at = out;
     std::memcpy(at, word.text, WordText::kCapacity);  // whole: a copy of fixed length
     out = at + word.length;
     column += word.reach;
