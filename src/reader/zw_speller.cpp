@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <string_view>
 
 #include "common/limits.hpp"
 #include "common/text.hpp"
@@ -92,6 +93,30 @@ constexpr std::array<std::uint32_t, 26> make_joining_pairs() {
 }
 constexpr std::array<std::uint32_t, 26> kJoiningPairs = make_joining_pairs();
 
+// For each modern vowel, a bit per letter: whether a spelling of a vowel begins with the
+// vowel's canonical spelling and the letter, so that the vowel could be read on into it.
+constexpr std::array<std::uint32_t, 32> make_vowel_extensions() {
+  std::array<std::uint32_t, 32> extensions{};
+  const JamoRecord* const vowels = records_of(JamoTableId::kVowel);
+  for (int row = 0; vowels[row].canonical != nullptr; ++row) {
+    const std::string_view spelling = vowels[row].canonical;
+    for (const JamoRecord* record = vowels; record->canonical != nullptr; ++record) {
+      for (const char* other : {record->canonical, record->alternates[0], record->alternates[1],
+                                record->alternates[2]}) {
+        if (other == nullptr) continue;
+        const std::string_view longer = other;
+        if (longer.size() > spelling.size() && longer.substr(0, spelling.size()) == spelling &&
+            longer[spelling.size()] >= 'a' && longer[spelling.size()] <= 'z') {
+          extensions[static_cast<std::size_t>(row)] |= std::uint32_t{1}
+                                                       << (longer[spelling.size()] - 'a');
+        }
+      }
+    }
+  }
+  return extensions;
+}
+constexpr std::array<std::uint32_t, 32> kVowelExtensions = make_vowel_extensions();
+
 }  // namespace
 
 bool ZwSpeller::reads_on_at_once(const Unit& unit, char next) const {
@@ -101,9 +126,16 @@ bool ZwSpeller::reads_on_at_once(const Unit& unit, char next) const {
     return false;
   }
   // The initial and the vowel are the first that match: no spelling of an initial holds a
-  // vowel's letter, and a vowel reads on only into another vowel's letter.
-  if (is_vowel_letter(next)) return false;
+  // vowel's letter, and a vowel reads on only into another vowel's letter, where a spelling
+  // of a vowel begins with its own and that letter.
   const std::uint32_t final = unit.reading.final();
+  if (is_vowel_letter(next)) {
+    // Without a final, before a letter that no vowel's spelling takes after this one's:
+    // the next syllable reads at once, as below.
+    const std::uint32_t row = unit.reading.vowel() - code_base(JamoTableId::kVowel) - 1;
+    return final == 0 && row < kVowelExtensions.size() &&
+           (kVowelExtensions[row] >> (next - 'a') & 1) == 0;
+  }
   // Without a final: the rest of the word reads on from after the vowel, since what was put
   // after it reads there.
   if (final == 0) return true;
