@@ -83,7 +83,7 @@ std::size_t cut(const char* p, const char* end, bool cached) {
   WordCache cache;
   WordCache::Lookups use = cache.begin_lookups(zwvx::scan_settings_of(
       zwvx::Settings{}, zwvx::DebugFlags{}, zwvx::OutputBuffer::kDefaultCapacity));
-  Cursor cursor{sink.begin(), 0, Cursor::kOpen, SIZE_MAX / 2};
+  Cursor cursor{sink.begin(), 0, Cursor::kOpen, zwvx::Notation::kVx, SIZE_MAX / 2};
   while (p < end) {
     const auto c = static_cast<unsigned char>(*p);
     const WordKey key = c >= 'a' && c <= 'z' ? zwvx::word_key(p, false) : WordKey{0, 0, 0};
@@ -125,7 +125,7 @@ std::size_t masks(const char* text, const char* end) {
   WordCache cache;
   WordCache::Lookups use = cache.begin_lookups(zwvx::scan_settings_of(
       zwvx::Settings{}, zwvx::DebugFlags{}, zwvx::OutputBuffer::kDefaultCapacity));
-  Cursor cursor{sink.begin(), 0, Cursor::kOpen, SIZE_MAX / 2};
+  Cursor cursor{sink.begin(), 0, Cursor::kOpen, zwvx::Notation::kVx, SIZE_MAX / 2};
   const char* p = text;      // past the last word
   std::uint64_t before = 0;  // the letters of the block before, for its last byte
   for (const char* block = text; block < end; block += 64) {
