@@ -165,9 +165,11 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
         ++q;
       }
       const auto length = static_cast<std::size_t>(q - p);
-      // A delimiter after them before no word is the last one's own: their text is the same
-      // as where they stand alone, since what follows it stands apart.
-      taken = length + (q < end && *q == delimiter ? 1 : 0);
+      // A delimiter after them before no word is the last one's own, as where they are read
+      // (after_unit): their text is the same as where they stand alone, since what follows
+      // it stands apart. Not "@", after which no word ends (the archaic vowel may follow),
+      // so that they are left to the rules there.
+      taken = length + (q < end && *q == delimiter && delimiter != '@' ? 1 : 0);
       if (length != static_cast<std::size_t>(key.length)) {
         key = length <= static_cast<std::size_t>(kLongestCachedWord) ? bytes_key(p, length)
                                                                      : WordKey{0, 0, 0};
