@@ -249,12 +249,7 @@ struct Cursor {
   // A word of ZW, one unit that no break falls in. No bracket is open in ZW.
   void put_zw_word(const WordText& word) {
     assert(!in_bracket());
-    if (column + word.reach > width) {
-      std::memcpy(out, "\\\n", 2);
-      out += 2;
-      column = 0;
-    }
-    char* const at = out;
+    char* const at = put_break_before(word.reach);
     std::memcpy(at, word.text, WordText::kCapacity);  // whole: a copy of fixed length
     out = at + word.length;
     column += word.reach;
@@ -334,6 +329,11 @@ struct Cursor {
   // where the unit's `columns` would pass the width. Returns where the unit goes.
   [[gnu::always_inline]] char* put_unit_start(std::size_t columns) {
     put_closing_bracket();
+    return put_break_before(columns);
+  }
+  // The line broken where a unit of `columns` columns would pass the width, no bracket
+  // being open. Returns where the unit goes.
+  [[gnu::always_inline]] char* put_break_before(std::size_t columns) {
     if (column + columns > width) {
       std::memcpy(out, "\\\n", 2);
       out += 2;
