@@ -15,6 +15,7 @@
 #include "driver/filter.hpp"
 #include "driver/line_reader.hpp"
 #include "reader/word_cache.hpp"
+#include "reader/word_loop.hpp"
 #include "test_support.hpp"
 
 namespace zwvx {
@@ -305,6 +306,50 @@ TEST(WordCache, HoldsMostOfTheWordsThatFillMostOfIt) {
   for (const WordKey& key : keys) held += use.find(key) != nullptr ? 1 : 0;
   EXPECT_GT(held, count * 85 / 100);
   cache.end_lookups(use);
+}
+
+// The memo of joined words: what it gives for bytes is only ever the text kept for the same
+// bytes under the same settings; the two texts kept last in a set are both held, so the
+// text kept last is always found; and an entry kept under other settings is never given.
+TEST(JoinedWords, GivesOnlyTheTextKeptForTheSameBytesUnderTheSameSettings) {
+  JoinedWords memo;
+  ScanSettings settings{};
+  settings.delimiter = '-';
+  settings.notation = Notation::kZw;
+  ScanSettings others = settings;
+  others.delimiter = '.';
+  std::mt19937 random(5);
+  std::vector<std::string> kept;
+  const auto text_of = [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); };
+  for (int i = 0; i < 40000; ++i) {
+    std::string bytes(1 + random() % JoinedWords::kMostBytes, 'a');
+    for (char& c : bytes) c = static_cast<char>('a' + random() % 3);
+    if (memo.find(bytes.data(), bytes.size(), settings) == nullptr) {
+      memo.keep(bytes.data(), bytes.size(), text_of(bytes), settings);
+      kept.push_back(bytes);
+    }
+    const JoinedWords::Entry* const held = memo.find(bytes.data(), bytes.size(), settings);
+    ASSERT_NE(held, nullptr) << bytes;
+    ASSERT_EQ(std::string(held->text, held->text_length), text_of(bytes)) << bytes;
+  }
+  std::size_t found = 0;
+  for (const std::string& bytes : kept) {
+    const JoinedWords::Entry* const held = memo.find(bytes.data(), bytes.size(), settings);
+    if (held == nullptr) continue;
+    ++found;
+    ASSERT_EQ(std::string(held->bytes, held->length), bytes);
+    ASSERT_EQ(std::string(held->text, held->text_length), text_of(bytes));
+    EXPECT_EQ(memo.find(bytes.data(), bytes.size(), others), nullptr);
+  }
+  // More were kept than it holds: some gave way, most of its entries are in use.
+  EXPECT_LT(found, kept.size());
+  EXPECT_GT(found, kept.size() / 4);
+  // Kept under other settings, a text makes way for the first ones' own.
+  memo.keep(kept.back().data(), kept.back().size(), "other", others);
+  EXPECT_EQ(memo.find(kept.back().data(), kept.back().size(), settings), nullptr);
+  const JoinedWords::Entry* const held = memo.find(kept.back().data(), kept.back().size(), others);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(std::string(held->text, held->text_length), "other");
 }
 
 }  // namespace

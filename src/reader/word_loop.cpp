@@ -202,7 +202,7 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
   }
   // The words that delimiters join to this one read forwards, up to the one after which
   // nothing of theirs follows: one text, which the delimiters need not all stay in.
-  std::array<Reading, kWordSyllables> readings;
+  std::array<Reading, kWordSyllables>& readings = readings_;
   int count = 0;
   const auto keep = [&readings, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
                                         std::uint32_t final) {
@@ -223,20 +223,6 @@ const char* WordLoop::write_zw_word(const char* p, bool folds, WordCache::Lookup
     if (q == after_words || q == end || kinds[static_cast<unsigned char>(*q)] != kWord) break;
   }
   if (!stands_alone(q)) return nullptr;
-  if constexpr (!kUsesCache) {
-    // Where the cache serves the run but not this stretch of it (its timed trials), words
-    // that delimiters join, and a word too long for a key, are still memoised by their
-    // bytes: what they cost is their spelling, not their reading.
-    const auto letters = static_cast<std::size_t>(after_words - p);
-    if (line_.paths->word_cache && (words > 1 || letters > kLongestCachedWord) &&
-        letters <= JoinedWords::kMostBytes) {
-      if (const JoinedWords::Entry* const held = joined_words_.find(p, letters, *line_.settings)) {
-        cursor.put_plain(held->text, held->text_length, held->text_length);
-        return q;
-      }
-      joined = letters;
-    }
-  }
   const std::string_view text =
       zw_text_of(p, words == 1 ? static_cast<int>(q - p) : -1, readings.data(), count, q);
   if (entry != nullptr && after_words - p == key.length) {
@@ -284,7 +270,7 @@ int WordLoop::write_cached_word(const char* p, bool folds, WordCache::Lookups& l
 
 bool WordLoop::read_new_word(const char* p, const WordKey& key, WordEntry& entry,
                              const WordCache::Filler& filler) {
-  std::array<Reading, kLongestCachedWord> readings;
+  std::array<Reading, kWordSyllables>& readings = readings_;
   int count = 0;
   const auto keep = [&readings, &count](int consumed, std::uint32_t initial, std::uint32_t vowel,
                                         std::uint32_t final) {

@@ -14,6 +14,7 @@
 // letters.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -63,13 +64,15 @@ class RunMemo {
 };
 
 // The ZW text of words that delimiters join, or of a word, where they are too long for a key
-// of the word cache (15 bytes) and no longer than kMostBytes: a direct-mapped memo keyed by their
-// bytes as they stand, which each entry holds and compares whole, for the words read under one
-// ScanSettings. Its text is what the speller gives for those bytes, whatever entry holds
-// it, so the output never depends on what it holds.
+// of the word cache (15 bytes) and no longer than kMostBytes: a two-way set-associative memo
+// keyed by their bytes as they stand, which each entry holds and compares whole, for the
+// words read under one ScanSettings. A set is one pair of cache lines; the text kept last
+// takes its first way, and what was there moves to the second. Its text is what the speller
+// gives for those bytes, whatever entry holds it, so the output never depends on what it
+// holds.
 class JoinedWords {
  public:
-  static constexpr std::size_t kMostBytes = 31;
+  static constexpr std::size_t kMostBytes = 29;
   struct Entry {
     std::uint32_t generation;
     std::uint8_t length;
@@ -77,24 +80,38 @@ class JoinedWords {
     char bytes[kMostBytes];
     char text[kMostBytes];  // a delimiter is only ever dropped: no longer than the bytes
   };
+  static_assert(sizeof(Entry) == kCacheLine, "an entry a cache line");
   // The entry that holds the `length` bytes at `p`, read under `settings`, or null.
-  const Entry* find(const char* p, std::size_t length, const ScanSettings& settings) {
+  const Entry* find(const char* p, std::size_t length, const ScanSettings& settings) const {
     if (entries_ == nullptr || !(settings == filled_under_)) return nullptr;
-    const Entry& entry = entries_[slot(p, length)];
-    return entry.generation == generation_ && entry.length == length &&
-                   std::memcmp(entry.bytes, p, length) == 0
-               ? &entry
-               : nullptr;
+    const Entry* const set = entries_ + 2 * set_of(p, length);
+    for (const Entry* entry = set; entry != set + 2; ++entry) {
+      if (entry->generation == generation_ && entry->length == length &&
+          std::memcmp(entry->bytes, p, length) == 0) {
+        return entry;
+      }
+    }
+    return nullptr;
   }
   void keep(const char* p, std::size_t length, std::string_view text,
             const ScanSettings& settings) {
     if (text.size() > kMostBytes) return;
-    if (entries_ == nullptr) entries_ = make_zeroed_array<Entry>(kEntries);
+    if (entries_ == nullptr) {
+      // One entry more than the sets use, so that they begin at a line boundary.
+      memory_ = make_zeroed_array<Entry>(2 * kSets + 1);
+      const auto address = reinterpret_cast<std::uintptr_t>(memory_.get());
+      entries_ = reinterpret_cast<Entry*>((address + kCacheLine - 1) & ~(kCacheLine - 1));
+    }
     if (!(settings == filled_under_)) {
       filled_under_ = settings;
-      ++generation_;
+      if (++generation_ == 0) {  // after 2^32 changes: no entry may be taken for a new one
+        std::memset(entries_, 0, 2 * kSets * sizeof(Entry));
+        generation_ = 1;
+      }
     }
-    Entry& entry = entries_[slot(p, length)];
+    Entry* const set = entries_ + 2 * set_of(p, length);
+    set[1] = set[0];
+    Entry& entry = set[0];
     entry.generation = generation_;
     entry.length = static_cast<std::uint8_t>(length);
     entry.text_length = static_cast<std::uint8_t>(text.size());
@@ -103,16 +120,17 @@ class JoinedWords {
   }
 
  private:
-  static constexpr std::size_t kEntries = 32768;
-  static std::size_t slot(const char* p, std::size_t length) {
+  static constexpr std::size_t kSets = 4096;
+  static std::size_t set_of(const char* p, std::size_t length) {
     std::uint64_t words[4] = {};
     std::memcpy(words, p, length);
     const std::uint64_t hash = ((words[0] * 0x9E3779B97F4A7C15u ^ words[1]) * 0xC2B2AE3D27D4EB4Fu ^
                                 words[2] ^ words[3] * 0x165667B19E3779F9u) *
                                0x9E3779B97F4A7C15u;
-    return static_cast<std::size_t>(hash >> (64 - std::countr_zero(kEntries)));
+    return static_cast<std::size_t>(hash >> (64 - std::countr_zero(kSets)));
   }
-  ZeroedArray<Entry> entries_;
+  ZeroedArray<Entry> memory_;
+  Entry* entries_ = nullptr;  // two a set, from the first line boundary in memory_
   ScanSettings filled_under_{};
   std::uint32_t generation_ = 0;
 };
@@ -212,6 +230,8 @@ class WordLoop {
   };
 
   WordCache cache_;
+  // The readings of the word being read (a member, so that no word zeroes them anew).
+  std::array<Reading, kWordSyllables> readings_{};
   std::unique_ptr<ZwSpeller> zw_speller_;
   JoinedWords joined_words_;
   Line line_;
