@@ -175,6 +175,27 @@ const char* Reader::read_syllable(const char* text, int remaining, int& consumed
   return syllable_;
 }
 
+std::string spell_zw(const std::vector<Reading>& syllables, bool delimited,
+                     const Settings& settings) {
+  std::string text = delimited ? std::string(1, settings.delimiter) : std::string();
+  for (std::size_t i = syllables.size(); i-- > 0;) {
+    char spelling[20];
+    const std::size_t length = syllables[i].write_spelling(spelling);
+    const std::string candidate = std::string(spelling, length) + text;
+    Reader reader(settings);
+    int consumed = 0;
+    int vowel_found = 0;
+    const bool read = reader.read_syllable(candidate.c_str(), static_cast<int>(candidate.size()),
+                                           consumed, vowel_found, 0) != nullptr;
+    // One delimiter after a syllable is taken for its own, but for the last one's.
+    const bool reads_back = read && consumed == static_cast<int>(length) &&
+                            (reader.reading().bits() & ~0xFFu) == (syllables[i].bits() & ~0xFFu) &&
+                            (i + 1 == syllables.size() || candidate[length] != settings.delimiter);
+    text = reads_back ? candidate : std::string(spelling, length) + settings.delimiter + text;
+  }
+  return text;
+}
+
 std::int16_t find_syllable(const char* spelling) {
   const char a = spelling[0];
   const char b = a == '\0' ? '\0' : spelling[1];

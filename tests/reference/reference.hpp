@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "hangul/jamo_tables.hpp"
 #include "hangul/reading.hpp"
@@ -58,6 +59,13 @@ class Reader {
 // Compares the spelling with the ZW spelling table from the start index of its first letters
 // to the end of the table.
 std::int16_t find_syllable(const char* spelling);
+
+// The ZW text of a word's syllables as the ZW writer's rule writes it: each syllable in its
+// canonical spelling, and a delimiter after it only where the recursive reader would read
+// it otherwise before the text after it, decided from the last syllable backwards. With
+// `delimited`, a delimiter after the last, which is then its own.
+std::string spell_zw(const std::vector<Reading>& syllables, bool delimited,
+                     const Settings& settings);
 
 // The line scanner as documented, over the reference reader, handing units to `writer`'s
 // entry points.
