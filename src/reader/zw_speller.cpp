@@ -1,5 +1,6 @@
 #include "reader/zw_speller.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstring>
@@ -152,6 +153,93 @@ bool ZwSpeller::reads_on_at_once(const Unit& unit, char next) const {
   return (kJoiningPairs[first] >> (next - 'a') & 1) == 0;
 }
 
+ZwSpeller::Verdict ZwSpeller::verdict_at_once(const Unit& unit, const char* text,
+                                              const Unit* next) const {
+  // Modern letters only, none of which may begin another rule, in syllables.
+  if (unit.nathsori != nullptr || !plain_letters_ || settings_.archaic_letters != 0) {
+    return Verdict::kUnknown;
+  }
+  const char* const after = text + unit.length;
+  const auto byte = static_cast<unsigned char>(*after);
+  // "@" ends a run of letters for a final, not for a vowel; a delimiter after a unit before
+  // the next would be taken for its own: both are left to the reader.
+  if (byte == '@' || (next != nullptr && byte == static_cast<unsigned char>(settings_.delimiter))) {
+    return Verdict::kUnknown;
+  }
+  const bool word_ends = !is_letter(byte);
+  if (!word_ends && (next == nullptr || next->nathsori != nullptr)) return Verdict::kUnknown;
+  const bool case_split = settings_.case_split != 0;
+  const auto length_of = [](std::uint32_t code) {
+    return static_cast<int>(detail::kPartSpellings[code].length);
+  };
+  // The first half of a reading at `at`, as the reader's: the initial the table gives (none
+  // where one is required fails), then a vowel the table gives after it. Where it passes
+  // and its vowel ends where the next unit's does, the reading goes on from there as the
+  // next unit's does, which reads: the reading at `at` reads.
+  enum class Half { kFails, kReadsOn, kOther };
+  const char* const next_vowel_end =
+      word_ends ? nullptr
+                : after + length_of(next->reading.initial()) + length_of(next->reading.vowel());
+  const auto first_half = [&](const char* at, bool required) {
+    const std::uint8_t initial = prefix_entry(kInitialPrefixes, at, case_split);
+    if (initial == 0 && required) return Half::kFails;
+    const char* const vowel_at = at + prefix_matched(initial);
+    const std::uint8_t vowel = prefix_entry(kVowelPrefixes, vowel_at, case_split);
+    if (vowel == 0) return Half::kFails;
+    return vowel_at + prefix_matched(vowel) == next_vowel_end ? Half::kReadsOn : Half::kOther;
+  };
+  // The reading's own first half: an initial or a vowel that is not the unit's is read
+  // otherwise (a reading begins with the first half the tables give, with no other try).
+  const std::uint8_t initial = prefix_entry(kInitialPrefixes, text, case_split);
+  const int initial_length = prefix_matched(initial);
+  if (std::uint32_t{initial & 31u} != unit.reading.initial() ||
+      initial_length != length_of(unit.reading.initial())) {
+    return Verdict::kDoesNot;
+  }
+  const std::uint8_t vowel = prefix_entry(kVowelPrefixes, text + initial_length, case_split);
+  if (vowel == 0 || code_base(JamoTableId::kVowel) + (vowel & 31u) != unit.reading.vowel() ||
+      prefix_matched(vowel) != length_of(unit.reading.vowel())) {
+    return Verdict::kDoesNot;
+  }
+  // After the vowel, the reader's grammar in its order. No final: the word ends there, or
+  // the rest reads on from there (it does, as the next unit).
+  if (unit.reading.final() == 0) return Verdict::kReads;
+  const char* const at = text + initial_length + prefix_matched(vowel);
+  // A syllable that begins at the final is read without it.
+  switch (first_half(at, false)) {
+    case Half::kReadsOn:
+      return Verdict::kDoesNot;
+    case Half::kOther:
+      return Verdict::kUnknown;
+    case Half::kFails:
+      break;
+  }
+  // A final of the single table, then of the double one, taken where the word ends after
+  // it or a syllable with an initial begins there.
+  for (int k = 0; k < 2; ++k) {
+    const std::uint8_t entry = k == 0 ? prefix_entry(kFinalPrefixes, at, case_split)
+                                      : prefix_entry(kDoubleFinalPrefixes, at, case_split);
+    if (entry == 0) continue;
+    const char* const end = at + prefix_matched(entry);
+    if (end == after) {
+      // The next unit, read with an initial required, reads where it has one.
+      if (!word_ends && next->reading.initial() == 0) return Verdict::kUnknown;
+      return final_code(k, entry) == unit.reading.final() ? Verdict::kReads : Verdict::kDoesNot;
+    }
+    if (end > after) return Verdict::kUnknown;
+    // Inside the unit's final, where letters of it follow.
+    switch (first_half(end, true)) {
+      case Half::kReadsOn:
+        return Verdict::kDoesNot;  // a shorter final is taken
+      case Half::kOther:
+        return Verdict::kUnknown;
+      case Half::kFails:
+        break;
+    }
+  }
+  return Verdict::kDoesNot;  // no final is taken: the reading fails
+}
+
 bool ZwSpeller::reads_back(int position, const Unit& unit) {
   const char* const text = text_.get() + position;
   // The rules the scanner tries before a syllable: the ZW-off mark, a nathsori. (A double-
@@ -251,24 +339,31 @@ std::string_view ZwSpeller::spell(const char* next) {
     }
   }
   text[size] = '\0';
-  reader_.begin_text(text, static_cast<std::size_t>(size));
   int start = size;
-  if (delimited) {
-    text[--start] = settings_.delimiter;
-    reader_.rewrite(start, size);
-  }
+  if (delimited) text[--start] = settings_.delimiter;
+  // The reader is begun only where a unit is left to it, and knows the text from `known`
+  // on: the bytes before are rewritten for it when it next reads.
+  int known = size + 1;
   for (int i = count; i-- > 0;) {
     const Unit& unit = units_[static_cast<std::size_t>(i)];
     const int end = start;
     start = put_unit(unit, end);
-    reader_.rewrite(start, end);
-    if (i == count - 1 || reads_on_at_once(unit, text[end]) || reads_back(start, unit)) {
-      continue;
+    if (i == count - 1) continue;
+    Verdict verdict = verdict_at_once(unit, text + start, &units_[static_cast<std::size_t>(i) + 1]);
+    if (verdict == Verdict::kUnknown) {
+      if (known > size) {
+        reader_.begin_text(text, static_cast<std::size_t>(size));
+        known = size;
+      }
+      reader_.rewrite(start, known);
+      known = start;
+      verdict = reads_back(start, unit) ? Verdict::kReads : Verdict::kDoesNot;
     }
+    if (verdict == Verdict::kReads) continue;
     // Where it does not read back, a delimiter ends its word.
     text[end - 1] = settings_.delimiter;
     start = put_unit(unit, end - 1);
-    reader_.rewrite(start, end);
+    if (known <= size) known = std::max(known, end);
   }
   return {text + start, static_cast<std::size_t>(size - start)};
 }

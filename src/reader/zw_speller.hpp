@@ -8,6 +8,11 @@
 // which ends the word it reads in. The text after it never changes, so every reading the
 // reader has memoised there still holds, and a word of n units costs at most 2n readings.
 //
+// Fast path: the text after a unit reads as the units after it, so the reader's first tries
+// at the unit (the first half of a reading, then the finals in their order) mostly tell at
+// once whether it reads back there (verdict_at_once); the reader is begun, and told of the
+// text written so far, only for a unit they leave open.
+//
 // A held text is at most kMaxLineLength bytes, counting a delimiter after every unit: where
 // a unit would pass that, what is held is spelled first and ends with a delimiter, which
 // reads back as the same units.
@@ -48,6 +53,11 @@ class ZwSpeller final : public ZwWords {
   // Whether the scanner reads `unit` at `position` of the text, and then goes on at the byte
   // after it (no delimiter there to be taken for the unit's).
   bool reads_back(int position, const Unit& unit);
+  // What the reader's first tries show at once of the unit, its canonical spelling at
+  // `text`, before what follows it there: no letter, or the text of `next` and of the units
+  // after it, which reads as them. kUnknown: only a reading tells (reads_back).
+  enum class Verdict : std::uint8_t { kReads, kDoesNot, kUnknown };
+  Verdict verdict_at_once(const Unit& unit, const char* text, const Unit* next) const;
   // Whether the unit reads back before `next`, the first byte of what follows it, as the
   // grammar shows at once: reads_back need not read it.
   bool reads_on_at_once(const Unit& unit, char next) const;
