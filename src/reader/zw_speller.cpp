@@ -34,7 +34,6 @@ void ZwSpeller::add_syllable(Reading reading, std::string_view& spilled) {
 
 void ZwSpeller::add_nathsori(const char* spelling, std::size_t length, std::string_view& spilled) {
   add(Unit{Reading(), spelling, static_cast<std::uint8_t>(length)}, spilled);
-  holds_nathsori_ = true;
 }
 
 void ZwSpeller::add(const Unit& unit, std::string_view& spilled) {
@@ -266,54 +265,12 @@ bool ZwSpeller::reads_back(int position, const Unit& unit) {
   return text[length] != settings_.delimiter;
 }
 
-std::size_t ZwSpeller::spell_by_grammar(int count, bool delimited, bool& final_before_vowel) {
-  char* const text = text_.get();
-  std::size_t length = 0;
-  for (int i = 0; i < count; ++i) {
-    const std::size_t start = length;
-    length += units_[static_cast<std::size_t>(i)].reading.write_spelling(text + start);
-    if (i == 0) continue;
-    const Unit& before = units_[static_cast<std::size_t>(i - 1)];
-    if (!reads_on_at_once(before, text[start])) {
-      final_before_vowel = before.reading.final() != 0 && is_vowel_letter(text[start]);
-      return 0;
-    }
-  }
-  if (delimited) text[length++] = settings_.delimiter;
-  return length;
-}
-
-std::size_t ZwSpeller::spell_at_once(int count, bool delimited) {
-  char* const text = text_.get();
-  std::size_t length = 0;
-  for (int i = 0; i < count; ++i) {
-    length += units_[static_cast<std::size_t>(i)].reading.write_spelling(text + length);
-  }
-  const std::size_t size = length + (delimited ? 1 : 0);
-  text[length] = settings_.delimiter;  // where not delimited, the NUL after the text is here
-  text[size] = '\0';
-  reader_.begin_line(text, size);
-  int taken = 0;
-  bool same = true;
-  const auto take = [&](int consumed, std::uint32_t initial, std::uint32_t vowel,
-                        std::uint32_t final) {
-    const Unit& unit = units_[static_cast<std::size_t>(taken++)];
-    same = same && consumed == unit.length &&
-           (Reading::of(consumed, initial, vowel, final).bits() & ~0xFFu) ==
-               (unit.reading.bits() & ~0xFFu);
-  };
-  const int read = SyllableReader::read_word(reader_.line_arrays(), 0, count, take);
-  return same && taken == count && read == static_cast<int>(length) ? size : 0;
-}
-
 std::string_view ZwSpeller::spell(const char* next) {
   const int count = count_;
   count_ = 0;
   const auto size = static_cast<int>(bound_);
   bound_ = 0;
   if (count == 0) return {};
-  const bool nathsoris = holds_nathsori_;
-  holds_nathsori_ = false;
   char* const text = text_.get();
   const auto letter_or_sign = [](char c) {
     return is_letter(static_cast<unsigned char>(c)) || c == '@' || c == '_';
@@ -325,19 +282,6 @@ std::string_view ZwSpeller::spell(const char* next) {
   const bool delimited =
       next != nullptr && (*next == settings_.delimiter ||
                           !is_boundary(next, settings_, settings_.case_split != 0, true));
-  if (!nathsoris && plain_letters_ && settings_.archaic_letters == 0) {
-    bool before_vowel = false;
-    if (const std::size_t length = spell_by_grammar(count, delimited, before_vowel); length != 0) {
-      return {text, length};
-    }
-    // A final before a vowel's letter is mostly read as the next syllable's initial there:
-    // the text without delimiters is then seldom worth a reading (a choice of speed only).
-    if (!before_vowel) {
-      if (const std::size_t length = spell_at_once(count, delimited); length != 0) {
-        return {text, length};
-      }
-    }
-  }
   text[size] = '\0';
   int start = size;
   if (delimited) text[--start] = settings_.delimiter;
@@ -348,7 +292,7 @@ std::string_view ZwSpeller::spell(const char* next) {
     const Unit& unit = units_[static_cast<std::size_t>(i)];
     const int end = start;
     start = put_unit(unit, end);
-    if (i == count - 1) continue;
+    if (i == count - 1 || reads_on_at_once(unit, text[end])) continue;
     Verdict verdict = verdict_at_once(unit, text + start, &units_[static_cast<std::size_t>(i) + 1]);
     if (verdict == Verdict::kUnknown) {
       if (known > size) {

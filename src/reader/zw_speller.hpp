@@ -61,25 +61,13 @@ class ZwSpeller final : public ZwWords {
   // Whether the unit reads back before `next`, the first byte of what follows it, as the
   // grammar shows at once: reads_back need not read it.
   bool reads_on_at_once(const Unit& unit, char next) const;
-  // The text without delimiters between the `count` syllables held, with a delimiter after
-  // them where `delimited`, where every syllable but the last reads on at once before the
-  // next (reads_on_at_once): the text the backward spelling would write then, without a
-  // reading. Its length, or 0 where one does not, and then whether the first that does not
-  // has a final and the next begins with a vowel's letter.
-  std::size_t spell_by_grammar(int count, bool delimited, bool& final_before_vowel);
-  // The text without delimiters between the `count` syllables held, where the forward
-  // reading reads it as them (the look-ahead's reading, where it never goes back), with a
-  // delimiter after them where `delimited`: its length, or 0 where it does not read so.
-  std::size_t spell_at_once(int count, bool delimited);
-
   const Settings& settings_;
   DebugFlags no_trace_{};
   NullSink no_sink_;
   OutputBuffer no_trace_text_{no_sink_, 1};
   SyllableReader reader_;
   std::unique_ptr<Unit[]> units_;
-  std::size_t bound_ = 0;        // the bytes of the units held, each with a delimiter after it
-  bool holds_nathsori_ = false;  // among the units held
+  std::size_t bound_ = 0;  // the bytes of the units held, each with a delimiter after it
   // No letter of a spelling may begin another rule: the delimiter, the nath prefix and the
   // ZW-off mark are none (set at each spell).
   bool plain_letters_ = false;
