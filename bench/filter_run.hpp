@@ -12,7 +12,7 @@
 #include "common/program_exit.hpp"
 #include "driver/filter.hpp"
 #include "driver/line_reader.hpp"
-#include "testing/probe.hpp"
+#include "tests/probe.hpp"
 
 namespace zwvx_bench {
 

@@ -10,7 +10,7 @@
 #include "options/settings.hpp"
 #include "reader/line_scanner.hpp"
 #include "reader/syllable_reader.hpp"
-#include "testing/probe.hpp"
+#include "probe.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx::testing {
