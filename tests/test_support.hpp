@@ -8,9 +8,9 @@
 #include "common/output_buffer.hpp"
 #include "hangul/syllables.hpp"
 #include "options/settings.hpp"
+#include "probe.hpp"
 #include "reader/line_scanner.hpp"
 #include "reader/syllable_reader.hpp"
-#include "probe.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx::testing {

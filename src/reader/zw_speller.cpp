@@ -17,6 +17,9 @@ namespace {
 [[maybe_unused]] constexpr std::size_t kMostUnitBytes =
     1 + (longest_spelling() > longest_nathsori_spelling() + 1 ? longest_spelling()
                                                               : longest_nathsori_spelling() + 1);
+// The bytes Reading::write_spelling may put past a spelling's end.
+constexpr std::size_t kSpellingSpill = 4;
+static_assert(sizeof(detail::PartSpelling{}.letters) == kSpellingSpill);
 // Every unit takes at least two of the bound's bytes.
 constexpr std::size_t kMostUnits = kMaxLineLength / 2;
 
@@ -26,7 +29,7 @@ ZwSpeller::ZwSpeller(const Settings& settings)
     : settings_(settings),
       reader_(settings, no_trace_, no_trace_text_),
       units_(std::make_unique<Unit[]>(kMostUnits)),
-      text_(make_zeroed_array<char>(kMaxLineLength + 1)) {}
+      text_(make_zeroed_array<char>(kMaxLineLength + 1 + kSpellingSpill)) {}
 
 void ZwSpeller::add_syllable(Reading reading, std::string_view& spilled) {
   add(Unit{reading, nullptr, static_cast<std::uint8_t>(reading.spelling_length())}, spilled);
@@ -57,10 +60,14 @@ int ZwSpeller::put_unit(const Unit& unit, int end) {
     std::memcpy(text + start + 1, unit.nathsori, unit.length);
     return start;
   }
-  char spelling[20];
-  unit.reading.write_spelling(spelling);  // with a NUL, which must not land in the text
+  // Its parts are put four bytes at a time, and a NUL after them (Reading::write_spelling):
+  // the bytes they put past its end, of the text after it, are put back. text_ has room
+  // for them after its last byte.
   const int start = end - unit.length;
-  std::memcpy(text + start, spelling, unit.length);
+  char after[kSpellingSpill];
+  std::memcpy(after, text + end, sizeof after);
+  unit.reading.write_spelling(text + start);
+  std::memcpy(text + end, after, sizeof after);
   return start;
 }
 
