@@ -266,7 +266,7 @@ TEST(ZwSpeller, SpellsEveryWordAsTheRuleWritesIt) {
   };
   std::vector<std::uint32_t> initials{0};
   std::vector<std::uint32_t> vowels;
-  std::vector<std::uint32_t> finals{0, 0, 0};  // a third of syllables have none
+  std::vector<std::uint32_t> finals(13, 0);  // about a third of syllables have none
   codes_of(JamoTableId::kInitial, initials);
   codes_of(JamoTableId::kVowel, vowels);
   codes_of(JamoTableId::kFinal, finals);
