@@ -93,6 +93,13 @@ class JoinedWords {
     }
     return nullptr;
   }
+  // Has the entries written as soon as they are allocated, as the word cache's slots are
+  // (WordCache::write_pages_at_once): a lookup would read a page of them where calloc left
+  // it, and the keep that follows copy it, which flushes the TLB of every processor.
+  void write_pages_at_once() {
+    write_pages_at_once_ = true;
+    if (entries_ != nullptr) write_pages();
+  }
   void keep(const char* p, std::size_t length, std::string_view text,
             const ScanSettings& settings) {
     if (text.size() > kMostBytes) return;
@@ -101,6 +108,7 @@ class JoinedWords {
       memory_ = make_zeroed_array<Entry>(2 * kSets + 1);
       const auto address = reinterpret_cast<std::uintptr_t>(memory_.get());
       entries_ = reinterpret_cast<Entry*>((address + kCacheLine - 1) & ~(kCacheLine - 1));
+      if (write_pages_at_once_) write_pages();
     }
     if (!(settings == filled_under_)) {
       filled_under_ = settings;
@@ -129,10 +137,12 @@ class JoinedWords {
                                0x9E3779B97F4A7C15u;
     return static_cast<std::size_t>(hash >> (64 - std::countr_zero(kSets)));
   }
+  void write_pages() { std::memset(static_cast<void*>(entries_), 0, 2 * kSets * sizeof(Entry)); }
   ZeroedArray<Entry> memory_;
   Entry* entries_ = nullptr;  // two a set, from the first line boundary in memory_
   ScanSettings filled_under_{};
   std::uint32_t generation_ = 0;
+  bool write_pages_at_once_ = false;
 };
 
 class WordLoop {
@@ -179,7 +189,10 @@ class WordLoop {
   RunMemo recall_run(const char* p, std::size_t run);
 
   // The tables are written as soon as they are allocated (WordCache::write_pages_at_once).
-  void write_pages_at_once() { cache_.write_pages_at_once(); }
+  void write_pages_at_once() {
+    cache_.write_pages_at_once();
+    joined_words_.write_pages_at_once();
+  }
 
  private:
   friend class testing::Probe;
