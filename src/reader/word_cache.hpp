@@ -154,6 +154,15 @@ struct WordEntry {
 inline constexpr std::size_t kCacheLine = 64;
 static_assert(sizeof(WordEntry) == kCacheLine, "an entry a cache line");
 
+// The first entry on a line boundary in `memory`, of entries a line each: where one more is
+// allocated than is used, the ones used begin there.
+template <typename Entry>
+Entry* first_on_a_line(const ZeroedArray<Entry>& memory) {
+  static_assert(sizeof(Entry) == kCacheLine);
+  const auto address = reinterpret_cast<std::uintptr_t>(memory.get());
+  return reinterpret_cast<Entry*>((address + kCacheLine - 1) & ~(kCacheLine - 1));
+}
+
 class WordCache {
  public:
   // Sets of two ways, the entries of a set side by side: 1 MiB by default. A table of
@@ -415,8 +424,7 @@ class WordCache {
   // they begin at the first line boundary.
   void allocate(std::size_t ways) {
     memory_ = make_zeroed_array<WordEntry>(ways + 1);
-    const auto address = reinterpret_cast<std::uintptr_t>(memory_.get());
-    slots_ = reinterpret_cast<WordEntry*>((address + kCacheLine - 1) & ~(kCacheLine - 1));
+    slots_ = first_on_a_line(memory_);
     sets_ = ways / 2;
     if (write_pages_at_once_) write_pages();
     round_ = static_cast<std::uint32_t>(std::min<std::size_t>(kRound, 4 * ways));

@@ -106,14 +106,13 @@ class JoinedWords {
     if (entries_ == nullptr) {
       // One entry more than the sets use, so that they begin at a line boundary.
       memory_ = make_zeroed_array<Entry>(2 * kSets + 1);
-      const auto address = reinterpret_cast<std::uintptr_t>(memory_.get());
-      entries_ = reinterpret_cast<Entry*>((address + kCacheLine - 1) & ~(kCacheLine - 1));
+      entries_ = first_on_a_line(memory_);
       if (write_pages_at_once_) write_pages();
     }
     if (!(settings == filled_under_)) {
       filled_under_ = settings;
       if (++generation_ == 0) {  // after 2^32 changes: no entry may be taken for a new one
-        std::memset(entries_, 0, 2 * kSets * sizeof(Entry));
+        write_pages();
         generation_ = 1;
       }
     }

@@ -160,7 +160,7 @@ bool ZwSpeller::reads_on_at_once(const Unit& unit, char next) const {
 }
 
 ZwSpeller::Verdict ZwSpeller::verdict_at_once(const Unit& unit, const char* text,
-                                              const Unit* next) const {
+                                              const Unit& next) const {
   // Modern letters only, none of which may begin another rule, in syllables.
   if (unit.nathsori != nullptr || !plain_letters_ || settings_.archaic_letters != 0) {
     return Verdict::kUnknown;
@@ -169,11 +169,10 @@ ZwSpeller::Verdict ZwSpeller::verdict_at_once(const Unit& unit, const char* text
   const auto byte = static_cast<unsigned char>(*after);
   // "@" ends a run of letters for a final, not for a vowel; a delimiter after a unit before
   // the next would be taken for its own: both are left to the reader.
-  if (byte == '@' || (next != nullptr && byte == static_cast<unsigned char>(settings_.delimiter))) {
+  if (byte == '@' || byte == static_cast<unsigned char>(settings_.delimiter)) {
     return Verdict::kUnknown;
   }
-  const bool word_ends = !is_letter(byte);
-  if (!word_ends && (next == nullptr || next->nathsori != nullptr)) return Verdict::kUnknown;
+  const bool word_ends = !is_letter(byte);  // before a nathsori's prefix
   const bool case_split = settings_.case_split != 0;
   const auto length_of = [](std::uint32_t code) {
     return static_cast<int>(detail::kPartSpellings[code].length);
@@ -185,7 +184,7 @@ ZwSpeller::Verdict ZwSpeller::verdict_at_once(const Unit& unit, const char* text
   enum class Half { kFails, kReadsOn, kOther };
   const char* const next_vowel_end =
       word_ends ? nullptr
-                : after + length_of(next->reading.initial()) + length_of(next->reading.vowel());
+                : after + length_of(next.reading.initial()) + length_of(next.reading.vowel());
   const auto first_half = [&](const char* at, bool required) {
     const std::uint8_t initial = prefix_entry(kInitialPrefixes, at, case_split);
     if (initial == 0 && required) return Half::kFails;
@@ -229,7 +228,7 @@ ZwSpeller::Verdict ZwSpeller::verdict_at_once(const Unit& unit, const char* text
     const char* const end = at + prefix_matched(entry);
     if (end == after) {
       // The next unit, read with an initial required, reads where it has one.
-      if (!word_ends && next->reading.initial() == 0) return Verdict::kUnknown;
+      if (!word_ends && next.reading.initial() == 0) return Verdict::kUnknown;
       return final_code(k, entry) == unit.reading.final() ? Verdict::kReads : Verdict::kDoesNot;
     }
     if (end > after) return Verdict::kUnknown;
@@ -300,7 +299,7 @@ std::string_view ZwSpeller::spell(const char* next) {
     const int end = start;
     start = put_unit(unit, end);
     if (i == count - 1 || reads_on_at_once(unit, text[end])) continue;
-    Verdict verdict = verdict_at_once(unit, text + start, &units_[static_cast<std::size_t>(i) + 1]);
+    Verdict verdict = verdict_at_once(unit, text + start, units_[static_cast<std::size_t>(i) + 1]);
     if (verdict == Verdict::kUnknown) {
       if (known > size) {
         reader_.begin_text(text, static_cast<std::size_t>(size));

@@ -54,10 +54,10 @@ class ZwSpeller final : public ZwWords {
   // after it (no delimiter there to be taken for the unit's).
   bool reads_back(int position, const Unit& unit);
   // What the reader's first tries show at once of the unit, its canonical spelling at
-  // `text`, before what follows it there: no letter, or the text of `next` and of the units
-  // after it, which reads as them. kUnknown: only a reading tells (reads_back).
+  // `text`, before the text of `next` and of the units after it, which reads as them.
+  // kUnknown: only a reading tells (reads_back).
   enum class Verdict : std::uint8_t { kReads, kDoesNot, kUnknown };
-  Verdict verdict_at_once(const Unit& unit, const char* text, const Unit* next) const;
+  Verdict verdict_at_once(const Unit& unit, const char* text, const Unit& next) const;
   // Whether the unit reads back before `next`, the first byte of what follows it, as the
   // grammar shows at once: reads_back need not read it.
   bool reads_on_at_once(const Unit& unit, char next) const;
