@@ -41,9 +41,11 @@ struct FilterRun {
     for (int i = 2; i < argc; ++i) options.push_back(argv[i]);
     zwvx::StringSource input(text);
     zwvx::testing::Probe::count_blocks(filter, &block_counts);
-    zwvx::testing::Probe::count_cache(filter, &cache_counts);
     try {
-      filter.run(static_cast<int>(options.size()), options.data(), input);
+      filter.begin(static_cast<int>(options.size()), options.data());
+      zwvx::testing::Probe::count_cache(filter, &cache_counts);  // of the notation chosen
+      filter.run_lines(input);
+      filter.end();
     } catch (const zwvx::ProgramExit& exit) {
       status = exit.status;
     }

@@ -29,7 +29,7 @@
 #endif
 
 #include "filter_run.hpp"
-#include "reader/word_cache.hpp"
+#include "scan/word_cache.hpp"
 #include "writer/output_writer.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "common/output_buffer.hpp"
 #include "common/text.hpp"
-#include "reader/fast_paths.hpp"
-#include "reader/word_cache.hpp"
+#include "scan/fast_paths.hpp"
+#include "scan/word_cache.hpp"
 
 namespace zwvx {
 namespace {
@@ -165,32 +165,6 @@ TEST(FastPaths, EveryFieldOfTheValueTellsSettingsApart) {
   routed.an_flag = 1;
   routed.ks_on_mark = make_mark("{");
   EXPECT_TRUE(scan_of(routed) == base);
-}
-
-TEST(WordCache, ForgetsWhatItHeldUnderOtherSettings) {
-  const WordKey key{0x61, 0, 1};  // "a"
-  const ScanSettings first = scan_of(run_settings());
-  Settings other = run_settings();
-  other.delimiter = '.';
-  WordCache cache;
-  {
-    WordCache::Lookups use = cache.begin_lookups(first);
-    WordEntry* const entry = use.admit(key);
-    ASSERT_NE(entry, nullptr);
-    use.filler().fill_as_it_stands(*entry, key);
-    EXPECT_NE(use.find(key), nullptr);
-    cache.end_lookups(use);
-  }
-  {
-    WordCache::Lookups use = cache.begin_lookups(first);
-    EXPECT_NE(use.find(key), nullptr) << "the same settings keep the word";
-    cache.end_lookups(use);
-  }
-  const WordCache::Lookup other_lookup = cache.look_up(key, scan_of(other));
-  EXPECT_EQ(other_lookup.held, nullptr) << "a word read under other settings is not taken";
-  WordCache::Lookups use = cache.begin_lookups(first);
-  EXPECT_EQ(use.find(key), nullptr) << "nor kept for the settings it was read under";
-  cache.end_lookups(use);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "reader/line_scanner.hpp"
+#include "scan/line_scanner.hpp"
 #include "reference.hpp"
 #include "test_support.hpp"
 
@@ -235,8 +235,8 @@ TEST(ScanLine, TakesBackAWordThatDoesNotReadForwards) {
       settings.case_split = 1;
       DebugFlags debug;
       SyllableReader reader(settings, debug, err);
-      OutputWriter writer(settings, debug, out, err);
-      LineScanner scanner(settings, debug, reader, writer);
+      OutputWriter<Vx> writer(settings, debug, out, err);
+      LineScanner<Vx> scanner(settings, debug, reader, writer);
       // Fill the buffer to a different point before each line.
       for (int round = 0; round < 40; ++round) {
         scanner.scan_line(line.c_str(), line.size(), true);

@@ -13,7 +13,7 @@
 #include "driver/filter.hpp"
 #include "hangul/jamo.hpp"
 #include "hangul/script.hpp"
-#include "reader/zw_speller.hpp"
+#include "writer/zw_speller.hpp"
 #include "reference.hpp"
 #include "test_support.hpp"
 

@@ -101,7 +101,7 @@ TEST(WriteOutput, SilentWritesNothingButStillTraces) {
 TEST(WriteOutput, UntranslatedTextAndTheEndOfInput) {
   using testing::Probe;
   Pipeline pipeline;
-  OutputWriter& w = pipeline.writer;
+  OutputWriter<Vx>& w = pipeline.writer;
   w.begin_line(false);
   const std::string digits(70, '1');
   w.write_plain(digits.c_str(), digits.size());
@@ -228,8 +228,8 @@ TEST(PutSyllable, WritesWhatTheSpellingGives) {
         const std::string expected =
             index >= 0 ? "[" + std::string(vx_spelling(index)) : "[" + spelling + "]";
         char buffer[64];
-        Cursor cursor{buffer, 0, Cursor::kOpen, Notation::kVx, 72};
-        cursor.put_syllable(initial, vowel, final);
+        Cursor cursor{buffer, 0, Cursor::kOpen, 72};
+        Vx::put_syllable(cursor, initial, vowel, final);
         ASSERT_EQ(std::string(buffer, cursor.out), expected) << spelling;
         ASSERT_EQ(cursor.column, expected.size()) << spelling;
         ASSERT_EQ(cursor.in_bracket(), index >= 0) << spelling;

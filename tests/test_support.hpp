@@ -9,7 +9,7 @@
 #include "hangul/syllables.hpp"
 #include "options/settings.hpp"
 #include "probe.hpp"
-#include "reader/line_scanner.hpp"
+#include "scan/line_scanner.hpp"
 #include "reader/syllable_reader.hpp"
 #include "writer/output_writer.hpp"
 
@@ -20,8 +20,9 @@ inline Reading syllable(const char* spelling) {
   return Reading::of_syllable(find_syllable(spelling));
 }
 
-struct Pipeline {
-  Pipeline() { settings.case_split = 1; }
+template <typename N>
+struct PipelineFor {
+  PipelineFor() { settings.case_split = 1; }
 
   // Scans one line, translated, and returns what reached standard output.
   std::string line(std::string_view text, bool translate = true) {
@@ -53,9 +54,10 @@ struct Pipeline {
   Settings settings;
   DebugFlags debug;
   SyllableReader reader{settings, debug, err};
-  OutputWriter writer{settings, debug, out, err};
-  LineScanner scanner{settings, debug, reader, writer};
+  OutputWriter<N> writer{settings, debug, out, err};
+  LineScanner<N> scanner{settings, debug, reader, writer};
 };
+using Pipeline = PipelineFor<Vx>;
 
 // A printable form of a string for failure messages: control and high bytes as \xNN.
 inline std::string printable(std::string_view text) {

@@ -14,8 +14,8 @@
 #include "common/program_exit.hpp"
 #include "driver/filter.hpp"
 #include "driver/line_reader.hpp"
-#include "reader/word_cache.hpp"
-#include "reader/word_loop.hpp"
+#include "scan/word_cache.hpp"
+#include "scan/word_loop.hpp"
 #include "test_support.hpp"
 
 namespace zwvx {
@@ -98,12 +98,14 @@ Outcome run(const std::string& text, std::vector<const char*> args) {
   StringSink err;
   Filter filter(out, err);
   CacheCounts counts;
-  testing::Probe::count_cache(filter, &counts);
   StringSource input(text);
   Outcome result;
   std::string message;
   try {
-    filter.run(static_cast<int>(args.size()), args.data(), input);
+    filter.begin(static_cast<int>(args.size()), args.data());
+    testing::Probe::count_cache(filter, &counts);  // of the notation the arguments chose
+    filter.run_lines(input);
+    filter.end();
   } catch (const ProgramExit& exit) {
     result.status = exit.status;
     message = exit.text;
@@ -300,11 +302,40 @@ TEST(WordCache, HoldsMostOfTheWordsThatFillMostOfIt) {
     ASSERT_EQ(use.find(key), nullptr);
     WordEntry* const entry = use.admit(key);
     ASSERT_NE(entry, nullptr) << "no word has a credit yet";
-    use.filler().fill_as_it_stands(*entry, key);
+    use.filler().fill(*entry, key);
   }
   std::size_t held = 0;
   for (const WordKey& key : keys) held += use.find(key) != nullptr ? 1 : 0;
   EXPECT_GT(held, count * 85 / 100);
+  cache.end_lookups(use);
+}
+
+TEST(WordCache, ForgetsWhatItHeldUnderOtherSettings) {
+  const WordKey key{0x61, 0, 1};  // "a"
+  const ScanSettings first = scan_settings_of(Settings{}, DebugFlags{}, OutputBuffer::kDefaultCapacity);
+  ScanSettings other = first;
+  other.delimiter = '.';
+  WordCache cache;
+  {
+    WordCache::Lookups use = cache.begin_lookups(first);
+    WordEntry* const entry = use.admit(key);
+    ASSERT_NE(entry, nullptr);
+    use.filler().fill(*entry, key);
+    EXPECT_NE(use.find(key), nullptr);
+    cache.end_lookups(use);
+  }
+  {
+    WordCache::Lookups use = cache.begin_lookups(first);
+    EXPECT_NE(use.find(key), nullptr) << "the same settings keep the word";
+    cache.end_lookups(use);
+  }
+  {
+    WordCache::Lookups use = cache.begin_lookups(other);
+    EXPECT_EQ(use.find(key), nullptr) << "a word read under other settings is not taken";
+    cache.end_lookups(use);
+  }
+  WordCache::Lookups use = cache.begin_lookups(first);
+  EXPECT_EQ(use.find(key), nullptr) << "nor kept for the settings it was read under";
   cache.end_lookups(use);
 }
 
@@ -315,7 +346,6 @@ TEST(JoinedWords, GivesOnlyTheTextKeptForTheSameBytesUnderTheSameSettings) {
   JoinedWords memo;
   ScanSettings settings{};
   settings.delimiter = '-';
-  settings.notation = Notation::kZw;
   ScanSettings others = settings;
   others.delimiter = '.';
   std::mt19937 random(5);

@@ -10,10 +10,23 @@ Translator::Translator(OutputSink& out, OutputSink& err, const DebugFlags& debug
     : out_(out),
       err_(err),
       debug_(debug),
-      options_(settings_, debug_, err_),
-      reader_(settings_, debug_, err_),
-      writer_(settings_, debug_, out_, err_),
-      scanner_(settings_, debug_, reader_, writer_) {}
+      options_(settings_, debug_, err_) {}
+
+void Translator::make_engine() {
+  // The one switch on the notation.
+  switch (settings_.notation) {
+    case Notation::kVx:
+      engine_ = std::make_unique<EngineFor<Vx>>(settings_, debug_, out_, err_);
+      break;
+    case Notation::kHangul:
+      engine_ = std::make_unique<EngineFor<Hangul>>(settings_, debug_, out_, err_);
+      break;
+    case Notation::kZw:
+      engine_ = std::make_unique<EngineFor<Zw>>(settings_, debug_, out_, err_);
+      break;
+  }
+  if (write_pages_at_once_) engine_->write_pages_at_once();
+}
 
 const char* option_text(const char* line) {
   const char* p = skip_blanks(line);
@@ -23,17 +36,17 @@ const char* option_text(const char* line) {
 void Translator::handle_line(const char* line, std::size_t length) {
   const char* const option = option_text(line);
   if (option == nullptr) {
-    scanner_.scan_line(line, length, settings_.translate != 0);
+    engine().scan_line(line, length, settings_.translate != 0);
     return;
   }
   // An option line takes effect first; its own option then decides its routing.
   options_.parse_keyword(option);
   switch (settings_.pass_mode) {
     case kPassSelective:
-      if (!is_consumed_option(option)) scanner_.scan_line(line, length, false);
+      if (!is_consumed_option(option)) engine().scan_line(line, length, false);
       break;
     case kPassAll:
-      scanner_.scan_line(line, length, false);
+      engine().scan_line(line, length, false);
       break;
     default:
       break;

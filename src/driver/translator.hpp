@@ -8,12 +8,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "common/output_buffer.hpp"
 #include "options/option_parser.hpp"
 #include "options/settings.hpp"
-#include "reader/line_scanner.hpp"
 #include "reader/syllable_reader.hpp"
+#include "scan/line_scanner.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx {
@@ -21,6 +22,36 @@ namespace zwvx {
 // The option text of an option line, what follows the "//" that begins it after any
 // blanks; null for any other line. `line` ends with a NUL.
 const char* option_text(const char* line);
+
+// The part of a translator compiled for a notation (--to): its reader, writer and scanner.
+// Translator::engine() makes the one for the run's notation at the one switch on it; no
+// part below it tests the notation again.
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  // `line` holds `length` bytes followed by a NUL, or is null for the end of input.
+  virtual void scan_line(const char* line, std::size_t length, bool translate) = 0;
+  virtual void write_pages_at_once() = 0;
+};
+
+template <typename N>
+class EngineFor final : public Engine {
+ public:
+  EngineFor(Settings& settings, const DebugFlags& debug, OutputBuffer& out, OutputBuffer& err)
+      : reader_(settings, debug, err),
+        writer_(settings, debug, out, err),
+        scanner_(settings, debug, reader_, writer_) {}
+  void scan_line(const char* line, std::size_t length, bool translate) override {
+    scanner_.scan_line(line, length, translate);
+  }
+  void write_pages_at_once() override { scanner_.write_pages_at_once(); }
+
+ private:
+  friend class testing::Probe;
+  SyllableReader reader_;
+  OutputWriter<N> writer_;
+  LineScanner<N> scanner_;
+};
 
 class Translator {
  public:
@@ -44,14 +75,16 @@ class Translator {
   char* handle_next_line(char* text, char* end);
 
   // A line of the run's own, copied as it stands (the echo of the command-line options).
-  void copy_line(const char* line, std::size_t length) { scanner_.scan_line(line, length, false); }
+  void copy_line(const char* line, std::size_t length) { engine().scan_line(line, length, false); }
 
-  // The end of input.
-  void end_input() { scanner_.scan_line(nullptr, 0, false); }
+  void end_input() { engine().scan_line(nullptr, 0, false); }
 
   // For a translator that serves many blocks: its tables are written as soon as they are
   // allocated, rather than first read from the zero page (WordCache::write_pages_at_once).
-  void write_pages_at_once() { scanner_.write_pages_at_once(); }
+  void write_pages_at_once() {
+    write_pages_at_once_ = true;
+    if (engine_ != nullptr) engine_->write_pages_at_once();
+  }
 
   Settings& settings() { return settings_; }
   DebugFlags& debug() { return debug_; }
@@ -67,9 +100,15 @@ class Translator {
   Settings settings_;
   DebugFlags debug_;
   OptionParser options_;
-  SyllableReader reader_;
-  OutputWriter writer_;
-  LineScanner scanner_;
+  // Made at the first line, once the command line has set the notation, which is fixed for
+  // the run from then on.
+  Engine& engine() {
+    if (engine_ == nullptr) [[unlikely]] make_engine();
+    return *engine_;
+  }
+  void make_engine();
+  std::unique_ptr<Engine> engine_;
+  bool write_pages_at_once_ = false;
 };
 
 }  // namespace zwvx

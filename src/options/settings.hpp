@@ -44,7 +44,7 @@ struct Settings {
   // lines read once the input has ended. 64 bits, so that no count of lines can wrap it.
   std::int64_t line_number = 0;
   // What reading and writing a line depend on, side by side and without padding: the
-  // scanner compares these bytes at every line (same_options in reader/fast_paths.hpp).
+  // scanner compares these bytes at every line (same_options in scan/fast_paths.hpp).
   std::uint32_t line_width = 72;          // --width: the columns of an output line; 0 no breaks
   std::uint32_t word_cache_ways = 16384;  // --word-cache-ways: the table's size
   char delimiter = '-';

@@ -130,7 +130,7 @@ const char* Reader::read_syllable(const char* text, int remaining, int& consumed
     text += n;
     remaining -= n;
     if (remaining <= 0) return nullptr;
-    if (is_boundary(text, settings_, cs, 1)) return nullptr;
+    if (reference::is_boundary(text, settings_, cs, 1)) return nullptr;
   } else if (initial_required) {
     return nullptr;
   }
@@ -145,7 +145,7 @@ const char* Reader::read_syllable(const char* text, int remaining, int& consumed
   consumed += n;
   text += n;
   remaining -= n;
-  bool ok = remaining <= 0 || is_boundary(text, settings_, cs, 1);
+  bool ok = remaining <= 0 || reference::is_boundary(text, settings_, cs, 1);
   if (!ok) {
     int scratch_consumed = 0;
     int scratch_vowel = 0;
@@ -160,7 +160,7 @@ const char* Reader::read_syllable(const char* text, int remaining, int& consumed
       if (s == nullptr) continue;
       int scratch_consumed = 0;
       int scratch_vowel = 0;
-      if (remaining - n <= 0 || is_boundary(text + n, settings_, cs, 0) ||
+      if (remaining - n <= 0 || reference::is_boundary(text + n, settings_, cs, 0) ||
           read_syllable(text + n, remaining - n, scratch_consumed, scratch_vowel, 1) != nullptr) {
         consumed += n;
         std::strcat(spelling, s);
@@ -242,8 +242,9 @@ std::int16_t find_syllable(const char* spelling) {
   return -1;
 }
 
+template <typename N>
 void scan_line(const char* line, int length, bool translate, Settings& settings,
-               OutputWriter& writer) {
+               OutputWriter<N>& writer) {
   if (line == nullptr) {
     writer.end_input();
     return;
@@ -264,7 +265,7 @@ void scan_line(const char* line, int length, bool translate, Settings& settings,
   };
   const auto letter_run = [&](const char* q) {
     int k = 0;
-    while (!is_boundary(q + k, settings, 0, 0)) ++k;
+    while (!reference::is_boundary(q + k, settings, 0, 0)) ++k;
     return k;
   };
   const auto plain = [&](const char* q, int n) {
@@ -358,5 +359,9 @@ void scan_line(const char* line, int length, bool translate, Settings& settings,
   }
   writer.end_line();
 }
+
+template void scan_line(const char*, int, bool, Settings&, OutputWriter<Vx>&);
+template void scan_line(const char*, int, bool, Settings&, OutputWriter<Hangul>&);
+template void scan_line(const char*, int, bool, Settings&, OutputWriter<Zw>&);
 
 }  // namespace zwvx::reference

@@ -17,10 +17,11 @@
 // letter number, after which the jamo tables look no further. A delimiter after the word
 // is consumed by the scanner as after any syllable, cached or not.
 //
-// What the word writes is kept as the writer's WordText, from the mark before its first
-// syllable on, which holds for any bracket state, and for any column where no line breaks
-// inside it; where one does, the word is written from the same text syllable by syllable
-// (put_word). A word with a syllable the table lacks, or too long a text, is not kept.
+// What the word writes is kept as the writer's WordText, in the notation of the run: in VX
+// from the mark before its first syllable on, which holds for any bracket state, and for
+// any column where no line breaks inside it; where one does, the word is written from the
+// same text unit by unit (put_word). A word its notation does not spell so (in VX, with a
+// syllable the table lacks), or too long a text, is not kept.
 //
 // Invariant: every entry was filled under the ScanSettings the cache holds (filled_under_).
 // Every use of the cache names the settings it reads under, and one under other settings
@@ -50,8 +51,8 @@
 #include <utility>
 
 #include "common/zeroed_array.hpp"
-#include "reader/fast_paths.hpp"
-#include "writer/output_writer.hpp"
+#include "scan/fast_paths.hpp"
+#include "writer/cursor.hpp"
 
 namespace zwvx {
 
@@ -222,34 +223,11 @@ class WordCache {
     if (slots_ != nullptr) write_pages();
   }
 
-  // An entry that admit gave is filled so: emptied while its text is being written, then
-  // made the word's.
+  // An entry that admit gave is filled so: emptied while its notation writes its text
+  // (empty()), then made the word's (fill()).
   struct Filler {
     std::uint32_t generation;
-    bool hangul;  // the words are written in Hangul script (--to=hangul)
-    // With the text of the word's syllables, `count` of them; whether the entry holds it
-    // then (spell_word), else it is left empty.
-    bool fill_with_syllables(WordEntry& entry, const WordKey& key, const Reading* readings,
-                             int count) const {
-      entry.generation = 0;
-      if (!spell_word(readings, count, entry.word, hangul)) return false;
-      fill(entry, key);
-      return true;
-    }
-    // With the text of a word of ZW (keep_zw_word).
-    bool fill_with_zw_text(WordEntry& entry, const WordKey& key, const char* text,
-                           std::size_t length) const {
-      entry.generation = 0;
-      if (!keep_zw_word(text, length, entry.word)) return false;
-      fill(entry, key);
-      return true;
-    }
-    // With no syllables: the key's text goes out as it stands.
-    void fill_as_it_stands(WordEntry& entry, const WordKey& key) const {
-      entry.word.count = 0;
-      entry.word.length = 0;
-      fill(entry, key);
-    }
+    static void empty(WordEntry& entry) { entry.generation = 0; }
     void fill(WordEntry& entry, const WordKey& key) const {
       entry.low = key.low;
       entry.high = key.high;
@@ -301,7 +279,7 @@ class WordCache {
       return way;
     }
     // What filling an entry that admit gave needs, apart from the lookups of the stretch.
-    Filler filler() const { return Filler{generation_, hangul_}; }
+    Filler filler() const { return Filler{generation_}; }
 
    private:
     friend class WordCache;
@@ -336,7 +314,6 @@ class WordCache {
     WordEntry* slots_ = nullptr;
     std::uint64_t set_mask_ = 0;  // the sets less one
     std::uint32_t generation_ = 0;
-    bool hangul_ = false;
     std::uint32_t lookups_ = 0;
     std::uint32_t hits_ = 0;
   };
@@ -363,7 +340,6 @@ class WordCache {
     use.slots_ = slots_;
     use.set_mask_ = sets_ - 1;
     use.generation_ = generation_;
-    use.hangul_ = filled_under_.notation == Notation::kHangul;
     return use;
   }
   void end_lookups(const Lookups& use) {
@@ -382,21 +358,6 @@ class WordCache {
     }
     lookups_ = 0;
     hits_ = 0;
-  }
-
-  // One lookup on its own (only where enabled_now()): the entry that holds the word, else
-  // the one it may take, if any, and how to fill that.
-  struct Lookup {
-    const WordEntry* held;
-    WordEntry* free;
-    Filler filler;
-  };
-  Lookup look_up(const WordKey& key, const ScanSettings& settings) {
-    Lookups use = begin_lookups(settings);
-    Lookup lookup{use.find(key), nullptr, use.filler()};
-    if (lookup.held == nullptr) lookup.free = use.admit(key);
-    end_lookups(use);
-    return lookup;
   }
 
  private:

@@ -1,5 +1,11 @@
-// The ZW writer's spelling of a word (--to=zw): the units the writer holds (writer/
-// zw_words.hpp), in canonical spellings, with a delimiter only where it is needed.
+// The ZW writer's spelling of a word (--to=zw): the units the writer holds, in canonical
+// spellings, with a delimiter only where it is needed.
+//
+// In ZW, the syllables of a word run together, and whether a delimiter must stand between
+// two of them depends on the whole rest of the word: the reader takes a consonant into the
+// next syllable where the rest reads that way. So the writer holds a word's recognized units
+// (syllables and nathsoris) and has them spelled when a unit of another kind, or the line's
+// end, ends them.
 //
 // A reading at a position depends only on the text from there to the word's end. So the
 // text is written from its last unit backwards: each unit's spelling is put straight before
@@ -27,18 +33,27 @@
 #include "hangul/reading.hpp"
 #include "options/settings.hpp"
 #include "reader/syllable_reader.hpp"
-#include "writer/zw_words.hpp"
 
 namespace zwvx {
 
-class ZwSpeller final : public ZwWords {
+class ZwSpeller {
  public:
   // Reads with the run's settings, as the scanner does; never traces.
   explicit ZwSpeller(const Settings& settings);
 
-  void add_syllable(Reading reading, std::string_view& spilled) override;
-  void add_nathsori(const char* spelling, std::size_t length, std::string_view& spilled) override;
-  std::string_view spell(const char* next) override;
+  bool holds_units() const { return count_ != 0; }
+  // Adds a syllable, or a nathsori by the canonical spelling the nathsori reader hands on (a
+  // pointer into the constant tables, which never moves). Where the units held and the new
+  // one might not fit in one text, what is held is spelled first into `spilled`, which the
+  // writer then writes, ending with a delimiter; else `spilled` is left empty.
+  void add_syllable(Reading reading, std::string_view& spilled);
+  void add_nathsori(const char* spelling, std::size_t length, std::string_view& spilled);
+  // The text of the units held, which are then forgotten: their canonical spellings, with a
+  // delimiter only where the unit after it would otherwise read on differently. `next` is
+  // the first byte of the unit that follows them, or null at the line's end: after the last
+  // unit too a delimiter stands where that byte would read on (a letter, or a delimiter that
+  // would be taken for theirs). The text stays valid until the next call.
+  std::string_view spell(const char* next);
 
  private:
   // A unit held: a syllable's reading, or a nathsori's spelling.
@@ -62,6 +77,7 @@ class ZwSpeller final : public ZwWords {
   // grammar shows at once: reads_back need not read it.
   bool reads_on_at_once(const Unit& unit, char next) const;
   const Settings& settings_;
+  int count_ = 0;  // the units held
   DebugFlags no_trace_{};
   NullSink no_sink_;
   OutputBuffer no_trace_text_{no_sink_, 1};

@@ -1,4 +1,4 @@
-#include "reader/fast_paths.hpp"
+#include "scan/fast_paths.hpp"
 
 #include <cstddef>
 #include <type_traits>
@@ -56,7 +56,6 @@ ScanSettings scan_settings_of(const Settings& settings, const DebugFlags& debug,
   scan.utf8 = settings.utf8 != 0;
   scan.hangul = settings.hangul != 0;
   scan.output_enabled = settings.output_enabled != 0;
-  scan.notation = settings.notation;
   // debug1 counts lines at the end of input, debug3 traces the options' string
   // parameters, debug4 is recorded only: none of them touches a line's units.
   scan.traces_units = debug.debug2 != 0;
@@ -152,7 +151,7 @@ FastPaths choose_fast_paths(const ScanSettings& s) {
   // word's letter: no other rule may begin there.
   paths.word_loop = no_rule_inside_words && !s.archaic_letters && !s.traces_syllables &&
                     paths.direct_writes &&
-                    s.output_capacity >= kWordSyllables * OutputWriter::kMostSyllableBytes;
+                    s.output_capacity >= kWordSyllables * UnitRoom::kMostSyllableBytes;
 
   // A word is keyed by its letters up to the first byte that ends it. A delimiter that is a
   // letter may be taken into a jamo's spelling (with "a" the delimiter, "Wa" reads as

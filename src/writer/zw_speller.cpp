@@ -1,4 +1,4 @@
-#include "reader/zw_speller.hpp"
+#include "writer/zw_speller.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +9,7 @@
 #include "common/limits.hpp"
 #include "common/text.hpp"
 #include "reader/nathsori_reader.hpp"
+#include "writer/zw.hpp"
 
 namespace zwvx {
 namespace {
@@ -316,6 +317,17 @@ std::string_view ZwSpeller::spell(const char* next) {
     if (known <= size) known = std::max(known, end);
   }
   return {text + start, static_cast<std::size_t>(size - start)};
+}
+
+bool Zw::keep_text(const char* text, std::size_t length, WordText& word) {
+  if (length == 0 || length > WordText::kCapacity) return false;
+  std::memset(word.text, 0, WordText::kCapacity);
+  std::memcpy(word.text, text, length);
+  word.zw_lengths = {};
+  word.length = static_cast<std::uint8_t>(length);
+  word.reach = static_cast<std::uint8_t>(length);
+  word.count = 1;
+  return true;
 }
 
 }  // namespace zwvx

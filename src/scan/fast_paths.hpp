@@ -25,8 +25,9 @@ namespace zwvx {
 
 // The settings that reading and writing a line depend on. Everything else in Settings is
 // routing of whole lines (translate, pass_mode), the run's position (line_number), the ZW
-// state that the scanner reads as it goes (zw_active), or options that act only in the
-// consistency check and the echo of the command line.
+// state that the scanner reads as it goes (zw_active), the notation (fixed for a run: the
+// scanner is compiled for it), or options that act only in the consistency check and the
+// echo of the command line.
 //
 // The value is compared at every use of the word cache, so it is laid out without padding
 // and compared as its bytes: 64 of them, two vector compares inline (at 68 the compiler
@@ -51,7 +52,7 @@ struct ScanSettings {
   bool output_enabled = false;
   bool traces_units = false;      // debug2: every unit is traced as the writer takes it
   bool traces_syllables = false;  // debug5: every reading is traced
-  Notation notation = Notation::kVx;
+  std::uint8_t spare = 0;         // zero, so that the value has no padding
 
   friend bool operator==(const ScanSettings& a, const ScanSettings& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

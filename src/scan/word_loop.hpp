@@ -7,11 +7,8 @@
 // word cache (FastPaths::word_cache), and its syllables are put at one writer's cursor for
 // the whole stretch. Everything else, and a word that does not read forwards, is left to
 // the rules (LineScanner), which the loop hands back to at once. What it writes is what the
-// rules give for the same bytes: the same readings, put by the same Cursor functions.
-//
-// The cache also memoises the runs of capitals that the rules check (recall_run): what the
-// check found is a function of the run's bytes alone, as a word's syllables are of its
-// letters.
+// rules give for the same bytes: the same readings, put by the same functions of the
+// notation `N` the loop is compiled for.
 #pragma once
 
 #include <array>
@@ -24,44 +21,12 @@
 
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
-#include "reader/fast_paths.hpp"
+#include "scan/fast_paths.hpp"
 #include "reader/syllable_reader.hpp"
-#include "reader/word_cache.hpp"
-#include "reader/zw_speller.hpp"
+#include "scan/word_cache.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx {
-
-// What the word cache holds of a run of letters that begins with a capital: its syllables,
-// or that it goes out as it stands, or nothing, and then the entry it may take, if any.
-class RunMemo {
- public:
-  RunMemo() = default;
-  RunMemo(const WordEntry* held, WordEntry* free, const WordKey& key, WordCache::Filler filler)
-      : held_(held), free_(free), key_(key), filler_(filler) {}
-
-  bool held() const { return held_ != nullptr; }
-  // Held: the run goes out as it stands.
-  bool as_it_stands() const { return held_ != nullptr && held_->word.count == 0; }
-  // Held: the run's syllables, as the word cache writes them.
-  const WordText* syllables() const {
-    return held_ != nullptr && held_->word.count != 0 ? &held_->word : nullptr;
-  }
-  // Not held: whether the cache takes what the rules find, and takes it.
-  bool can_keep() const { return free_ != nullptr; }
-  void keep_as_it_stands() const {
-    if (free_ != nullptr) filler_.fill_as_it_stands(*free_, key_);
-  }
-  void keep_syllables(const Reading* readings, int count) const {
-    if (free_ != nullptr) filler_.fill_with_syllables(*free_, key_, readings, count);
-  }
-
- private:
-  const WordEntry* held_ = nullptr;
-  WordEntry* free_ = nullptr;
-  WordKey key_{0, 0, 0};
-  WordCache::Filler filler_{0, false};
-};
 
 // The ZW text of words that delimiters join, or of a word, where they are too long for a key
 // of the word cache (15 bytes) and no longer than kMostBytes: a two-way set-associative memo
@@ -144,9 +109,10 @@ class JoinedWords {
   bool write_pages_at_once_ = false;
 };
 
+template <typename N>
 class WordLoop {
  public:
-  WordLoop(Settings& settings, SyllableReader& reader, OutputWriter& writer);
+  WordLoop(Settings& settings, SyllableReader& reader, OutputWriter<N>& writer);
 
   // Starts a line that the word loop takes, under the fast paths chosen for `settings`:
   // the line is copied with its NUL into room where 16 bytes can be read from any of its
@@ -162,30 +128,8 @@ class WordLoop {
   // between them and the marks of one byte that switch the ZW state: up to the first byte
   // of another kind, or a word that does not read so, of which nothing is written.
   const char* write_forward(const char* p) {
-    switch (settings_.notation) {
-      case Notation::kHangul:
-        return line_.uses_cache ? write_forward<true, Notation::kHangul>(p)
-                                : write_forward<false, Notation::kHangul>(p);
-      case Notation::kZw:
-        return line_.uses_cache ? write_forward<true, Notation::kZw>(p)
-                                : write_forward<false, Notation::kZw>(p);
-      case Notation::kVx:
-        break;
-    }
-    return line_.uses_cache ? write_forward<true, Notation::kVx>(p)
-                            : write_forward<false, Notation::kVx>(p);
+    return line_.uses_cache ? write_words<true>(p) : write_words<false>(p);
   }
-
-  // What spells ZW (--to=zw), made on the first call: the writer holds its units in it, and
-  // the loop spells its words with it.
-  ZwSpeller& zw_speller() {
-    if (zw_speller_ == nullptr) zw_speller_ = std::make_unique<ZwSpeller>(settings_);
-    return *zw_speller_;
-  }
-
-  // What the cache holds of the run of `run` letters at `p`, which begins with a capital,
-  // keyed by its bytes as they stand (which no word's key holds); only where uses_cache().
-  RunMemo recall_run(const char* p, std::size_t run);
 
   // The tables are written as soon as they are allocated (WordCache::write_pages_at_once).
   void write_pages_at_once() {
@@ -197,31 +141,54 @@ class WordLoop {
   friend class testing::Probe;
   // `kUsesCache`: the words are looked up in the word cache; without, nothing of the cache is
   // touched.
-  // `kTo`: the notation the words are written in (--to), fixed for the instance, so that the
-  // VX output's loop holds no test of it; in ZW each word where its text stands alone.
-  template <bool kUsesCache, Notation kTo>
-  [[gnu::noinline]] const char* write_forward(const char* p);
-  // A word of ZW at `p` put at the cursor as one unit, with the words that delimiters join
-  // to it, from the cache or read forwards: only where nothing of theirs follows them (a
-  // plain byte that is no delimiter, or the line's end), so that their text is a function
-  // of their letters. Returns the position after them, or null where they are left to the
-  // rules, of which nothing is put then.
   template <bool kUsesCache>
-  const char* write_zw_word(const char* p, bool folds, WordCache::Lookups& lookups, Cursor& cursor);
-  // The ZW text of the syllables read as `readings` from `p`, before the byte at `next`:
+  [[gnu::noinline]] const char* write_words(const char* p);
+  // The word at `p`, and the blank after it: from the cache or read forwards, and put at the
+  // cursor. Returns the position after them, or null where the word is left to the rules, of
+  // which nothing is put then.
+  template <bool kUsesCache>
+  [[gnu::always_inline]] inline const char* write_word(const char* p, bool folds,
+                                                WordCache::Lookups& lookups, Cursor& cursor);
+
+  // Notations that hold their units (ZW): a word put at the cursor as one unit, with the
+  // words that delimiters join to it, from the cache or read forwards; only where nothing of
+  // theirs follows them (a plain byte that is no delimiter, or the line's end), so that their
+  // text is a function of their letters. Returns the position after them, or null where
+  // they are left to the rules, of which nothing is put then.
+  template <bool kUsesCache>
+  const char* write_whole_word(const char* p, bool folds, WordCache::Lookups& lookups,
+                               Cursor& cursor);
+  // What the word cache and the memo of joined words are asked for the words at `p`.
+  struct WholeWord {
+    WordKey key;          // of the word, or of the joined words' bytes; length 0: none
+    std::size_t taken;    // the bytes its text stands for, with a delimiter after them
+    std::size_t joined;   // the bytes of the joined words to memoise, if any
+  };
+  WholeWord whole_word_at(const char* p, bool folds) const;
+  // Where nothing of the words held at `p` follows them: their text from the cache or the
+  // memo, put at the cursor; the position after them, else null, and the entry that the
+  // cache gives for their text, if any (then `whole.joined` is 0: the cache keeps it).
+  const char* put_held_whole_word(const char* p, WholeWord& whole, WordCache::Lookups& lookups,
+                                  WordEntry*& entry, Cursor& cursor);
+  // The words at `p` read forwards, up to the one after which nothing of theirs follows, and
+  // spelled as one text, kept where `entry` and `whole` say; null where they do not read so.
+  const char* read_whole_word(const char* p, const WholeWord& whole, WordCache::Lookups& lookups,
+                              WordEntry* entry, Cursor& cursor);
+  // The text of the syllables read as `count` readings from `p`, before the byte at `next`:
   // where they are one word of `size` bytes (else -1) written in canonical spellings, the
-  // word itself; else what the speller spells.
-  std::string_view zw_text_of(const char* p, int size, const Reading* readings, int count,
-                              const char* next);
+  // word itself; else what the notation's speller spells.
+  std::string_view whole_text_of(const char* p, int size, int count, const char* next);
+
   // The word at `position` read forwards and put at the cursor: the bytes its syllables
   // take, or 0 where it does not read so, of which nothing is put then.
-  template <Notation kTo>
   [[gnu::always_inline]] inline int read_forward(int position, Cursor& cursor);
+  // The word at `position` read forwards into the readings from `count` on, at most `most`
+  // of them: the bytes its syllables take (0: it does not read so), `count` counting them.
+  int read_readings(int position, int most, int& count);
   // The word at `p` from the word cache, where it holds the word or takes it now: the
   // number of its letters, after which its syllables are written at the cursor; 0 where the
   // word is left to the rules, of which nothing is written then. `folds`: case splitting
   // off.
-  template <Notation kTo>
   int write_cached_word(const char* p, bool folds, WordCache::Lookups& lookups, Cursor& cursor);
   // The same for a word that has just taken `entry`: read into it; whether it is kept
   // there, to be written from it.
@@ -244,17 +211,16 @@ class WordLoop {
   WordCache cache_;
   // The readings of the word being read (a member, so that no word zeroes them anew).
   std::array<Reading, kWordSyllables> readings_{};
-  std::unique_ptr<ZwSpeller> zw_speller_;
   JoinedWords joined_words_;
   Line line_;
   Settings& settings_;
   SyllableReader& reader_;
-  OutputWriter& writer_;
+  OutputWriter<N>& writer_;
 
-  static_assert(OutputBuffer::kDefaultCapacity >= kWordSyllables * OutputWriter::kMostSyllableBytes,
+  static_assert(OutputBuffer::kDefaultCapacity >= kWordSyllables * UnitRoom::kMostSyllableBytes,
                 "the program's output buffer holds the syllables written at a cursor at once");
   static_assert(
-      1 + WordText::kCapacity <= kWordSyllables * OutputWriter::kMostSyllableBytes,
+      1 + WordText::kCapacity <= kWordSyllables * UnitRoom::kMostSyllableBytes,
       "a word from the cache, its mark and whole text, fits in the room of the syllables");
 
   // The line as the loop reads it, with its NUL and room for reading 16 bytes at once from

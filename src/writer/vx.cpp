@@ -1,10 +1,9 @@
-#include "writer/output_writer.hpp"
+#include "writer/vx.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
-#include <string_view>
 
 #include "hangul/syllables.hpp"
 #include "writer/lone_jamo_text.hpp"
@@ -70,51 +69,13 @@ constexpr bool pieces_hold_no_join() {
 }
 static_assert(pieces_hold_no_join());
 
-OutputWriter::OutputWriter(const Settings& settings, const DebugFlags& debug, OutputBuffer& out,
-                           OutputBuffer& trace)
-    : settings_(settings), debug_(debug), out_(out), tracer_(trace) {}
-
-namespace {
-
-bool spell_hangul_word(const Reading* readings, int count, WordText& word) {
-  if (3 * static_cast<std::size_t>(count) > WordText::kCapacity) return false;
-  char text[WordText::kCapacity] = {};
-  for (int i = 0; i < count; ++i) {
-    const Reading reading = readings[i];
-    if (!is_modern(reading.initial(), reading.vowel(), reading.final())) return false;
-    put_precomposed(combination_index(initial_vowel_of(reading.initial(), reading.vowel()),
-                                      final_of(reading.final())),
-                    text + 3 * i);
-  }
-  std::memcpy(word.text, text, WordText::kCapacity);
-  word.zw_lengths = {};
-  word.length = static_cast<std::uint8_t>(3 * count);
-  word.reach = static_cast<std::uint8_t>(kHangulColumns * static_cast<std::size_t>(count));
-  word.count = static_cast<std::uint8_t>(count);
-  return count > 0;
-}
-
-}  // namespace
-
-bool keep_zw_word(const char* text, std::size_t length, WordText& word) {
-  if (length == 0 || length > WordText::kCapacity) return false;
-  std::memset(word.text, 0, WordText::kCapacity);
-  std::memcpy(word.text, text, length);
-  word.zw_lengths = {};
-  word.length = static_cast<std::uint8_t>(length);
-  word.reach = static_cast<std::uint8_t>(length);
-  word.count = 1;  // it holds syllables
-  return true;
-}
-
-bool spell_word(const Reading* readings, int count, WordText& word, bool hangul) {
+bool Vx::spell_word(const Reading* readings, int count, WordText& word) {
   if (count > WordText::kMostSyllables) return false;
-  if (hangul) return spell_hangul_word(readings, count, word);
   word.zw_lengths = {};
   // Written with copies of fixed length, into room past the text's capacity.
   char text[WordText::kCapacity + 16] = {};
   std::size_t length = 0;
-  std::size_t column = 0;  // from the word's start, as Cursor::put_syllable counts it
+  std::size_t column = 0;  // from the word's start, as put_syllable counts it
   std::size_t reach = 0;
   for (int i = 0; i < count; ++i) {
     const Reading reading = readings[i];
@@ -166,7 +127,7 @@ std::uint32_t join_positions(const char (&text)[WordText::kCapacity]) {
 
 }  // namespace
 
-void Cursor::put_broken_word(const WordText& word) {
+void Vx::put_broken_word(Cursor& c, const WordText& word) {
   // The text, with room after it to copy 16 bytes from any syllable of it.
   char text[WordText::kCapacity + 16] = {};
   std::memcpy(text, word.text, WordText::kCapacity);
@@ -178,85 +139,33 @@ void Cursor::put_broken_word(const WordText& word) {
     const auto stop = static_cast<std::size_t>(std::countr_zero(stops));
     stops &= stops - 1;
     const std::size_t vx_length = stop - from;
-    char* const letters = put_syllable_mark(word.zw_length(i));
+    char* const letters = c.put_bracket_mark(word.zw_length(i));
     std::memcpy(letters, text + from, 16);  // a syllable's spelling takes fewer
-    out = letters + vx_length;
-    column += vx_length + 1;
-    mark = kJoin;
+    c.put_in_bracket(letters, vx_length);
     from = stop + 1;
   }
 }
 
-void OutputWriter::begin_line(bool direct) {
-  direct_ = direct;
-  state_.notation = settings_.notation;
-  state_.width = settings_.line_width != 0 ? settings_.line_width : kNoBreaks;
+void Vx::put_spelled_syllable(Cursor& c, Reading reading) {
+  char spelling[20];
+  const std::size_t length = reading.write_spelling(spelling);
+  c.put_bracketed(spelling, length, length);
 }
 
-bool OutputWriter::trace_and_keep_syllable(Reading reading) {
-  if (debug_.debug2 != 0) tracer_.trace_syllable(reading);
-  return settings_.output_enabled != 0;
-}
-
-void OutputWriter::hold_zw_syllable(Reading reading) {
-  std::string_view spilled;
-  zw_words_->add_syllable(reading, spilled);
-  if (!spilled.empty()) put_zw_text(spilled);
-}
-
-void OutputWriter::put_zw_units(const char* next) {
-  put_zw_text(zw_words_->spell(next));
-}
-
-void OutputWriter::put_zw_text(std::string_view text) {
-  write_bytes_at(text.size() + kMostMarks,
-                 [text](Cursor& c) { c.put_plain(text.data(), text.size(), text.size()); });
-}
-
-void OutputWriter::write_nathsori(const char* spelling, std::size_t length) {
-  if (!direct_ && debug_.debug2 != 0) tracer_.trace_nathsori(spelling, length);
-  if (settings_.output_enabled == 0) return;
-  if (zw_words_ != nullptr) {
-    std::string_view spilled;
-    zw_words_->add_nathsori(spelling, length, spilled);
-    if (!spilled.empty()) put_zw_text(spilled);
-    return;
-  }
-  if (settings_.notation == Notation::kHangul) {
-    if (const char16_t letter = lone_jamo_letter(spelling); letter != 0) {
-      char text[3];
-      const std::size_t size = put_utf8(letter, text);
-      write_at(1, [&](Cursor& c) { c.put_plain(text, size, kHangulColumns); });
-      return;
-    }
-  }
-  // The lone-jamo text, or the spelling after the nath prefix where the table lacks it.
-  char prefixed[kMostNathsoriBytes + 1];
+void Vx::put_nathsori(Cursor& c, const char* spelling, std::size_t length, char nath_prefix) {
+  char prefixed[longest_nathsori_spelling() + 1];
   const char* text = lone_jamo_text(spelling);
   std::size_t text_length = 0;
   if (text != nullptr) {
     text_length = std::strlen(text);
   } else {
-    assert(length <= kMostNathsoriBytes);
-    prefixed[0] = settings_.nath_prefix;
+    assert(length <= longest_nathsori_spelling());
+    prefixed[0] = nath_prefix;
     std::memcpy(prefixed + 1, spelling, length);
     text = prefixed;
     text_length = length + 1;
   }
-  write_bytes_at(text_length + kMostMarks,
-                 [=](Cursor& c) { c.put_bracketed(text, text_length, length); });
-}
-
-void OutputWriter::copy_line(const char* line, std::size_t length) {
-  if (holds_zw_units()) put_zw_units(nullptr);
-  if (settings_.output_enabled == 0) {  // traced, as a translated line's units are
-    if (debug_.debug2 != 0) {
-      tracer_.trace_text(line, length);
-      tracer_.trace_text("\n", 1);
-    }
-    return;
-  }
-  write_bytes_at(length + 2, [=](Cursor& c) { c.put_copied_line(line, length); });
+  c.put_bracketed(text, text_length, length);
 }
 
 std::size_t narrowest_width() {

@@ -8,6 +8,9 @@
 // In UTF-8 text (--utf8) a character of two to four bytes takes the double-byte
 // character's place, after the mark of the ZW state, if one begins there; with --hangul a
 // Hangul syllable in ZW text is a syllable unit, as its ZW spelling would be.
+//
+// The rules are the slow path; the word loop (word_loop.hpp) is the fast path of the words,
+// where choose_fast_paths allows it.
 #pragma once
 
 #include <array>
@@ -17,10 +20,10 @@
 
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
-#include "reader/fast_paths.hpp"
+#include "scan/fast_paths.hpp"
 #include "reader/syllable_reader.hpp"
-#include "reader/word_cache.hpp"
-#include "reader/word_loop.hpp"
+#include "scan/word_cache.hpp"
+#include "scan/word_loop.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx {
@@ -39,10 +42,12 @@ bool is_ks_escape(const char* text, const char* end);
 // digits names at `text` ("<ks:b0a1>" is 가, 0), or -1: another code, or another form.
 int ks_syllable_index(const char* text, const char* end);
 
+// Compiled for the notation `N` its writer writes (writer/vx.hpp, hangul.hpp, zw.hpp).
+template <typename N>
 class LineScanner {
  public:
   LineScanner(Settings& settings, const DebugFlags& debug, SyllableReader& reader,
-              OutputWriter& writer);
+              OutputWriter<N>& writer);
 
   // `line` holds `length` bytes (at most kMaxLineLength) followed by a NUL, or is null for
   // the end-of-input call. With `translate` 0 the line is copied unchanged.
@@ -84,6 +89,9 @@ class LineScanner {
   // The UTF-8 character at `p`, a byte above ASCII: a Hangul syllable in ZW text with
   // --hangul, else one plain unit of its columns, or the byte alone where it begins none.
   const char* scan_character(const char* p);
+  // The ks escape at `p`: as it stands, or the syllable of KS X 1001 it names where the
+  // notation writes such escapes as their syllables.
+  const char* scan_ks_escape(const char* p);
   // Whether the mark of `size` bytes begins at `p`; an empty one begins everywhere but where
   // an empty mark last switched.
   bool mark_at(const char* p, const Mark& mark, std::size_t size) const;
@@ -104,18 +112,10 @@ class LineScanner {
   bool capitals_check(int position, std::size_t run);
   // The syllables of the run at `p` that capitals_check has found it to split into.
   const char* write_checked_run(const char* p, std::size_t run);
-  // The run at `p` of two capitals and more, as the rules give it where no other rule can
-  // begin inside it (checked_runs), memoised in the word cache (WordLoop::recall_run).
-  [[gnu::noinline]] const char* scan_capitals_memoised(const char* p, std::size_t run);
-  // The same for a word of one capital and more letters, which the rules read as a
-  // syllable: only its letter run that reads as none is kept, which then goes out as it
-  // stands.
-  [[gnu::noinline]] const char* scan_capital_word_memoised(const char* p);
-
   Settings& settings_;
   const DebugFlags& debug_;
   SyllableReader& reader_;
-  OutputWriter& writer_;
+  OutputWriter<N>& writer_;
   // The settings the fast paths were chosen under, and what they allow.
   ScanSettings scan_settings_{};
   FastPaths paths_{};
@@ -124,10 +124,7 @@ class LineScanner {
   Settings seen_settings_{};
   DebugFlags seen_debug_{};
 
-  WordLoop word_loop_;
-  // Whether the current line memoises its runs of capitals in the word cache. Invariant:
-  // set anew at every line, and true only where the word loop takes the line and looks up.
-  bool memoises_runs_ = false;
+  WordLoop<N> word_loop_;
 
   // The current line.
   const char* line_ = nullptr;

@@ -1,4 +1,4 @@
-#include "reader/line_scanner.hpp"
+#include "scan/line_scanner.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -61,8 +61,9 @@ bool is_ks_escape(const char* text, const char* end) {
   return first != nullptr && hex_field(first) != nullptr;
 }
 
-LineScanner::LineScanner(Settings& settings, const DebugFlags& debug, SyllableReader& reader,
-                         OutputWriter& writer)
+template <typename N>
+LineScanner<N>::LineScanner(Settings& settings, const DebugFlags& debug, SyllableReader& reader,
+                            OutputWriter<N>& writer)
     : settings_(settings),
       debug_(debug),
       reader_(reader),
@@ -72,7 +73,8 @@ LineScanner::LineScanner(Settings& settings, const DebugFlags& debug, SyllableRe
       check_result_(make_zeroed_array<std::uint8_t>(kLinePositions)),
       check_path_(make_zeroed_array<std::int16_t>(kLinePositions)) {}
 
-void LineScanner::choose_paths() {
+template <typename N>
+void LineScanner<N>::choose_paths() {
   seen_settings_ = settings_;
   seen_debug_ = debug_;
   const ScanSettings now = scan_settings_of(settings_, debug_, writer_.output_capacity());
@@ -80,10 +82,10 @@ void LineScanner::choose_paths() {
   scan_settings_ = now;
   paths_ = choose_fast_paths(now);
   paths_chosen_ = true;
-  if (now.notation == Notation::kZw) writer_.hold_zw_units_in(&word_loop_.zw_speller());
 }
 
-void LineScanner::scan_line(const char* line, std::size_t length, bool translate) {
+template <typename N>
+void LineScanner<N>::scan_line(const char* line, std::size_t length, bool translate) {
   if (line == nullptr) {
     writer_.end_input();
     return;
@@ -106,22 +108,19 @@ void LineScanner::scan_line(const char* line, std::size_t length, bool translate
     // cache never needs them.
     line_ = word_loop_.begin_line(line, length, paths_, scan_settings_);
     end_ = line_ + length;
-    // The runs of capitals are memoised as the writer writes them at once, which units of
-    // ZW it holds are not.
-    memoises_runs_ = word_loop_.uses_cache() && settings_.notation != Notation::kZw;
     reader_.begin_line(line_, length, word_loop_.uses_cache());
     scan_with_word_loop(line_);
   } else {
     line_ = line;
     end_ = line + length;
-    memoises_runs_ = false;
     reader_.begin_line(line, length);
     scan_by_rules(line);
   }
   writer_.end_line();
 }
 
-void LineScanner::scan_by_rules(const char* p) {
+template <typename N>
+void LineScanner<N>::scan_by_rules(const char* p) {
   const char* const end = end_;
   const ByteKinds* kinds = &byte_kinds();
   while (p < end) {
@@ -140,14 +139,13 @@ void LineScanner::scan_by_rules(const char* p) {
   }
 }
 
-void LineScanner::scan_with_word_loop(const char* p) {
+template <typename N>
+void LineScanner<N>::scan_with_word_loop(const char* p) {
   const char* const end = end_;
   const ByteKinds* kinds = &byte_kinds();
-  const bool writes_zw = settings_.notation == Notation::kZw;
   while (p < end) {
-    // Units of ZW that the writer holds go on by the rules, up to the unit that ends them.
-    if ((*kinds)[static_cast<unsigned char>(*p)] == kTakeRules ||
-        (writes_zw && writer_.holds_zw_units())) {
+    // Units that the writer holds go on by the rules, up to the unit that ends them.
+    if ((*kinds)[static_cast<unsigned char>(*p)] == kTakeRules || writer_.holds_units()) {
       p = apply_rules(p);
       kinds = &byte_kinds();
       continue;
@@ -163,7 +161,8 @@ void LineScanner::scan_with_word_loop(const char* p) {
   }
 }
 
-const char* LineScanner::scan_syllable_chain(const char* p, const ByteKinds& kinds) {
+template <typename N>
+const char* LineScanner<N>::scan_syllable_chain(const char* p, const ByteKinds& kinds) {
   // At a byte of a word's kind, the rules give a syllable, else the letter run; so the
   // syllables that follow one another from such bytes go to the writer together.
   const char* const start = p;
@@ -177,21 +176,24 @@ const char* LineScanner::scan_syllable_chain(const char* p, const ByteKinds& kin
   return after_unit(p, end_, settings_.delimiter);
 }
 
-const char* LineScanner::scan_syllable_or_run(const char* p) {
+template <typename N>
+const char* LineScanner<N>::scan_syllable_or_run(const char* p) {
   const Reading reading = reader_.read(static_cast<int>(p - line_));
   if (!reading.is_syllable()) return scan_letter_run(p);
   writer_.write_syllable(reading);
   return after_unit(p + reading.consumed(), end_, settings_.delimiter);
 }
 
-const char* LineScanner::scan_letter_run(const char* p) {
+template <typename N>
+const char* LineScanner<N>::scan_letter_run(const char* p) {
   // The whole run as one plain unit, or a single character where no run begins.
   const std::size_t size = std::max<std::size_t>(letter_run_at(p), 1);
   writer_.write_plain(p, size);
   return p + size;
 }
 
-bool LineScanner::mark_at(const char* p, const Mark& mark, std::size_t size) const {
+template <typename N>
+bool LineScanner<N>::mark_at(const char* p, const Mark& mark, std::size_t size) const {
   if (size == 0) return p != switched_by_empty_mark_;
   return *p == mark[0] && static_cast<std::size_t>(end_ - p) >= size &&
          std::memcmp(p, mark.data(), size) == 0;
@@ -215,7 +217,8 @@ int ks_syllable_index(const char* text, const char* end) {
   return (row - 0xB0) * 94 + (cell - 0xA1);
 }
 
-const char* LineScanner::apply_rules(const char* p) {
+template <typename N>
+const char* LineScanner<N>::apply_rules(const char* p) {
   const auto c = static_cast<unsigned char>(*p);
   if (c >= 0x80) {
     if (settings_.utf8 == 0) {
@@ -232,17 +235,7 @@ const char* LineScanner::apply_rules(const char* p) {
       return scan_character(p);
     }
   }
-  if (c == '<' && is_ks_escape(p, end_)) {  // always nine bytes, whatever was read
-    const std::size_t size = std::min<std::size_t>(9, end_ - p);
-    // In Hangul script, the escape of a syllable of KS X 1001 is that syllable.
-    if (const int index = ks_syllable_index(p, end_);
-        index >= 0 && settings_.notation == Notation::kHangul) {
-      writer_.write_syllable(Reading::of_syllable(static_cast<std::int16_t>(index)));
-    } else {
-      writer_.write_plain(p, size);
-    }
-    return p + size;
-  }
+  if (c == '<' && is_ks_escape(p, end_)) return scan_ks_escape(p);
   if (!settings_.zw_active) {
     const std::size_t on_length = scan_settings_.zw_on_length;
     if (mark_at(p, settings_.zw_on_mark, on_length)) {
@@ -271,22 +264,17 @@ const char* LineScanner::apply_rules(const char* p) {
       return after_unit(p + consumed, end_, settings_.delimiter);
     }
   }
-  if (settings_.case_split && is_upper(c) && memoises_runs_) {
-    return scan_capital_word_memoised(p);
-  }
   // A byte that is no letter begins no syllable but with archaic letters, and the reading
   // there is not traced either: it fails.
   if (!is_letter(c) && paths_.plain_non_letters) return scan_letter_run(p);
   return scan_syllable_or_run(p);
 }
 
-const char* LineScanner::scan_capitals(const char* p) {
+template <typename N>
+const char* LineScanner<N>::scan_capitals(const char* p) {
   // "AI" reads wholly as syllables and is translated; "KBS" and "OKAY" go out as they
   // stand. Null where the run passes the check and the rules after it read it.
   const std::size_t run = letter_run_at(p);
-  if (memoises_runs_ && run <= static_cast<std::size_t>(kLongestCachedWord)) {
-    return scan_capitals_memoised(p, run);
-  }
   if (!capitals_check(static_cast<int>(p - line_), run)) return scan_letter_run(p);
   // Where no other rule can begin inside the run, its syllables, which the check has read,
   // are what the rules give at each of them in turn.
@@ -294,7 +282,8 @@ const char* LineScanner::scan_capitals(const char* p) {
   return nullptr;
 }
 
-const char* LineScanner::scan_character(const char* p) {
+template <typename N>
+const char* LineScanner<N>::scan_character(const char* p) {
   const auto available = static_cast<std::size_t>(end_ - p);
   if (settings_.hangul != 0 && settings_.zw_active != 0) {
     if (const int combination = hangul_syllable_at(p, available); combination >= 0) {
@@ -307,43 +296,21 @@ const char* LineScanner::scan_character(const char* p) {
   return p + character.length;
 }
 
-const char* LineScanner::scan_capital_word_memoised(const char* p) {
-  const RunMemo memo = word_loop_.recall_run(p, letter_run_at(p));
-  if (memo.held()) return scan_letter_run(p);  // only a run that reads as no syllable is kept
-  const Reading reading = reader_.read(static_cast<int>(p - line_));
-  if (reading.is_syllable()) {  // not kept: the scanner goes on inside the run
-    writer_.write_syllable(reading);
-    return after_unit(p + reading.consumed(), end_, settings_.delimiter);
-  }
-  memo.keep_as_it_stands();
-  return scan_letter_run(p);
-}
-
-const char* LineScanner::scan_capitals_memoised(const char* p, std::size_t run) {
-  const RunMemo memo = word_loop_.recall_run(p, run);
-  if (memo.as_it_stands()) return scan_letter_run(p);
-  if (const WordText* const syllables = memo.syllables()) {
-    writer_.write_word(*syllables);
-    return after_unit(p + run, end_, settings_.delimiter);
-  }
-  // Read as the rules read it, and kept where the cache gave an entry.
-  if (!capitals_check(static_cast<int>(p - line_), run)) {
-    memo.keep_as_it_stands();
-    return scan_letter_run(p);
-  }
-  if (memo.can_keep()) {
-    std::array<Reading, kLongestCachedWord> readings;
-    int count = 0;
-    for (int at = static_cast<int>(p - line_); at < static_cast<int>(p - line_ + run);) {
-      readings[static_cast<std::size_t>(count)] = reader_.read(at);
-      at += readings[static_cast<std::size_t>(count++)].consumed();
+template <typename N>
+const char* LineScanner<N>::scan_ks_escape(const char* p) {
+  const std::size_t size = std::min<std::size_t>(9, end_ - p);  // nine bytes, whatever was read
+  if constexpr (N::kKsEscapesAreSyllables) {
+    if (const int index = ks_syllable_index(p, end_); index >= 0) {
+      writer_.write_syllable(Reading::of_syllable(static_cast<std::int16_t>(index)));
+      return p + size;
     }
-    memo.keep_syllables(readings.data(), count);
   }
-  return write_checked_run(p, run);
+  writer_.write_plain(p, size);
+  return p + size;
 }
 
-const char* LineScanner::write_checked_run(const char* p, std::size_t run) {
+template <typename N>
+const char* LineScanner<N>::write_checked_run(const char* p, std::size_t run) {
   const int run_end = static_cast<int>(p - line_ + run);
   int at = static_cast<int>(p - line_);
   writer_.write_syllables([this, &at, run_end] {
@@ -355,7 +322,8 @@ const char* LineScanner::write_checked_run(const char* p, std::size_t run) {
   return after_unit(line_ + run_end, end_, settings_.delimiter);
 }
 
-bool LineScanner::capitals_check(int position, std::size_t run) {
+template <typename N>
+bool LineScanner<N>::capitals_check(int position, std::size_t run) {
   // Follows the syllables from `position` until one ends exactly at the end of the run
   // (success), past it or on a failed reading; every position on the way gets the result.
   const int run_end = position + static_cast<int>(run);
@@ -385,5 +353,9 @@ bool LineScanner::capitals_check(int position, std::size_t run) {
   }
   return ok;
 }
+
+template class LineScanner<Vx>;
+template class LineScanner<Hangul>;
+template class LineScanner<Zw>;
 
 }  // namespace zwvx
