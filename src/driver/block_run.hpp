@@ -32,17 +32,12 @@
 
 #include "driver/line_reader.hpp"
 #include "driver/translator.hpp"
+#include "options/long_options.hpp"
 
 namespace zwvx {
 
-// The bytes of whole lines a block holds at least, unless the input ends or would wait
-// first: large enough that a block's hand-over costs nothing beside its translation, small
-// enough that the blocks in flight stay within a few MiB per job.
-inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
-// The most jobs that an automatic choice takes (each holds a few MiB), and that may be
-// asked for.
+// The most jobs that an automatic choice takes (each holds a few MiB).
 inline constexpr unsigned kMostAutomaticJobs = 64;
-inline constexpr unsigned kMostJobs = 256;
 
 // The jobs an automatic choice takes on `processors`: one a processor, but one where there
 // are more than two, left to the threads that read and write (on 15 processors, 200 MB of

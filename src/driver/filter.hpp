@@ -15,6 +15,7 @@
 #include "driver/block_run.hpp"
 #include "driver/line_reader.hpp"
 #include "driver/translator.hpp"
+#include "options/long_options.hpp"
 
 namespace zwvx {
 
@@ -48,13 +49,11 @@ class Filter {
  private:
   friend class testing::Probe;
   void read_arguments(int argc, const char* const* argv);
-  bool read_long_option(const char* argument);
   void echo_options();
   Translator translator_;
-  unsigned jobs_ = 0;                    // 0: automatic, until run_lines has made the choice
+  RunChoices choices_;  // jobs 0: automatic, until run_lines has made the choice
+  LongOptionParser long_options_;
   std::unique_ptr<char[]> line_buffer_;  // the serial run's, kept from run to run
-  std::size_t block_size_ = kDefaultBlockSize;
-  bool width_given_ = false;             // --width: else Hangul and ZW are written without breaks
   BlockCounts* block_counts_ = nullptr;  // where a probe counts what the runs in blocks do
 };
 

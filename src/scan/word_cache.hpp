@@ -51,6 +51,7 @@
 #include <utility>
 
 #include "common/zeroed_array.hpp"
+#include "options/long_options.hpp"
 #include "scan/fast_paths.hpp"
 #include "writer/cursor.hpp"
 
@@ -170,9 +171,9 @@ class WordCache {
   // other ways (a power of two, from kFewestWays to kMostWays) is for tuning, and for the
   // tests and the fuzzers, which a small table brings to its full sets and evictions at
   // once.
-  static constexpr std::size_t kDefaultWays = std::size_t{1} << 14;
-  static constexpr std::size_t kFewestWays = 4;
-  static constexpr std::size_t kMostWays = std::size_t{1} << 17;
+  static constexpr std::size_t kDefaultWays = kDefaultCacheWays;
+  static constexpr std::size_t kFewestWays = kFewestCacheWays;
+  static constexpr std::size_t kMostWays = kMostCacheWays;
   // Where the bits of a word's two sets' numbers begin in its hash: apart from each other
   // however many sets the table has (at most 16 bits each).
   static constexpr int kSecondSetShift = 20;
@@ -453,8 +454,5 @@ class WordCache {
   std::chrono::steady_clock::time_point stretch_start_{};
   std::array<double, kTrialStretches> rates_{};
 };
-
-static_assert(Settings{}.word_cache_ways == WordCache::kDefaultWays,
-              "a run starts with the table of the default size");
 
 }  // namespace zwvx
