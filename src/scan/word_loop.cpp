@@ -18,10 +18,10 @@ WordLoop<N>::WordLoop(Settings& settings, SyllableReader& reader, OutputWriter<N
 template <typename N>
 const char* WordLoop<N>::begin_line(const char* line, std::size_t length, const FastPaths& paths,
                                     const ScanSettings& settings) {
-  if (paths.word_cache) cache_.count_line(length);
+  if (paths.word_cache) policy_.count_line(length);
   std::memcpy(copy_.get(), line, length + 1);  // with its NUL
   line_ = {copy_.get(), copy_.get() + length, &paths, &settings,
-           paths.word_cache && cache_.enabled_now()};
+           paths.word_cache && policy_.enabled_now()};
   return line_.start;
 }
 
@@ -124,7 +124,7 @@ const char* WordLoop<N>::write_words(const char* p) {
     writer_.keep_room(kWordSyllables, limit, cursor);
   }
   writer_.end_units(cursor);
-  if constexpr (kUsesCache) cache_.end_lookups(lookups);
+  if constexpr (kUsesCache) policy_.count_lookups(cache_.end_lookups(lookups), cache_.ways());
   return p;
 }
 

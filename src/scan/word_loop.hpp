@@ -21,8 +21,9 @@
 
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
-#include "scan/fast_paths.hpp"
 #include "reader/syllable_reader.hpp"
+#include "scan/fast_paths.hpp"
+#include "scan/cache_policy.hpp"
 #include "scan/word_cache.hpp"
 #include "writer/output_writer.hpp"
 
@@ -120,7 +121,7 @@ class WordLoop {
   const char* begin_line(const char* line, std::size_t length, const FastPaths& paths,
                          const ScanSettings& settings);
   // Whether the current line looks its words up in the cache: where its fast paths allow
-  // the cache and the cache is not resting. Invariant: set anew at every line the loop
+  // the cache and its policy asks for it now. Invariant: set anew at every line the loop
   // takes, and only where FastPaths::word_cache.
   bool uses_cache() const { return line_.uses_cache; }
 
@@ -209,6 +210,7 @@ class WordLoop {
   };
 
   WordCache cache_;
+  CachePolicy policy_;
   // The readings of the word being read (a member, so that no word zeroes them anew).
   std::array<Reading, kWordSyllables> readings_{};
   JoinedWords joined_words_;
