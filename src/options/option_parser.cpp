@@ -7,7 +7,6 @@
 #include "common/text.hpp"
 
 namespace zwvx {
-namespace {
 
 enum class Keyword {
   kKw,
@@ -41,6 +40,8 @@ enum class Keyword {
   kKson,
   kKsoff,
 };
+
+namespace {
 
 struct KeywordEntry {
   const char* name;
@@ -135,82 +136,66 @@ std::optional<bool> zw_state_set_by(const char* text) {
   return std::nullopt;
 }
 
+namespace {
+
+// What the keywords without a parameter set: a one-byte field of the settings to a value,
+// a row each, in the keywords' order (a keyword of two effects has two rows).
+struct FlagEffect {
+  Keyword keyword;
+  std::uint8_t Settings::*field;
+  std::uint8_t value;
+};
+// clang-format off
+constexpr FlagEffect kFlagEffects[] = {
+  {Keyword::kKw,     &Settings::kw_flag,          1},
+  {Keyword::kJh,     &Settings::jh_flag,          1},
+  {Keyword::kAn,     &Settings::an_flag,          1},
+  {Keyword::kKh,     &Settings::kh_flag,          1},
+  {Keyword::kCapon,  &Settings::case_split,       1},
+  {Keyword::kCapon,  &Settings::case_split_given, 1},
+  {Keyword::kCapoff, &Settings::case_split,       0},
+  {Keyword::kCapoff, &Settings::case_split_given, 1},
+  {Keyword::kJnew,   &Settings::jnew_flag,        1},
+  {Keyword::kDump,   &Settings::dump_flag,        1},
+  {Keyword::kQ,      &Settings::quiet,            1},
+  {Keyword::kJold,   &Settings::jnew_flag,        0},
+  {Keyword::kVtrig,  &Settings::trig_flag,        1},
+  {Keyword::kNtrig,  &Settings::trig_flag,        0},
+  {Keyword::kVvoice, &Settings::voice_flag,       1},
+  {Keyword::kNvoice, &Settings::voice_flag,       0},
+  {Keyword::kNorm,   &Settings::norm_flag,        1},
+  {Keyword::kSeox,   &Settings::archaic_letters,  1},
+  {Keyword::kSeox,   &Settings::archaic_given,    1},
+  {Keyword::kDosv,   &Settings::dosv_flag,        1},
+  {Keyword::kNotra,  &Settings::translate,        0},
+  {Keyword::kTrans,  &Settings::translate,        1},
+  {Keyword::kInzw,   &Settings::zw_active,        1},
+  {Keyword::kOutzw,  &Settings::zw_active,        0},
+};
+// clang-format on
+
+}  // namespace
+
 bool OptionParser::parse_keyword(const char* text) {
   std::size_t length = 0;
   const KeywordEntry* const entry = find_keyword(text, length);
   if (entry == nullptr) return false;
-  const char* rest = text + length;
+  for (const FlagEffect& effect : kFlagEffects) {
+    if (effect.keyword == entry->keyword) settings_.*effect.field = effect.value;
+  }
+  return parse_parameter_keyword(entry->keyword, text + length);
+}
+
+bool OptionParser::parse_parameter_keyword(Keyword keyword, const char* rest) {
   Settings& s = settings_;
-  switch (entry->keyword) {
-    case Keyword::kKw:
-      s.kw_flag = 1;
-      break;
-    case Keyword::kJh:
-      s.jh_flag = 1;
-      break;
+  switch (keyword) {
     case Keyword::kAn:
-      s.an_flag = 1;
       s.ks_on_mark = make_mark("[:");
       s.ks_off_mark = make_mark(":]");
       break;
     case Keyword::kKh:
-      s.kh_flag = 1;
       s.ks_on_mark = make_mark("{");
       s.ks_off_mark = make_mark("}");
-      break;
-    case Keyword::kCapon:
-      s.case_split = 1;
-      s.case_split_given = 1;
-      break;
-    case Keyword::kCapoff:
-      s.case_split = 0;
-      s.case_split_given = 1;
-      break;
-    case Keyword::kJnew:
-      s.jnew_flag = 1;
-      break;
-    case Keyword::kDump:
-      s.dump_flag = 1;
-      break;
-    case Keyword::kQ:
-      s.quiet = 1;
-      break;
-    case Keyword::kJold:
-      s.jnew_flag = 0;
-      break;
-    case Keyword::kVtrig:
-      s.trig_flag = 1;
-      break;
-    case Keyword::kNtrig:
-      s.trig_flag = 0;
-      break;
-    case Keyword::kVvoice:
-      s.voice_flag = 1;
-      break;
-    case Keyword::kNvoice:
-      s.voice_flag = 0;
-      break;
-    case Keyword::kNorm:
-      s.norm_flag = 1;
-      break;
-    case Keyword::kSeox:
-      s.archaic_letters = 1;
-      s.archaic_given = 1;
-      break;
-    case Keyword::kDosv:
-      s.dosv_flag = 1;
-      break;
-    case Keyword::kNotra:
-      s.translate = 0;
-      break;
-    case Keyword::kTrans:
-      s.translate = 1;
-      break;
-    case Keyword::kInzw:
-      s.zw_active = 1;
-      break;
-    case Keyword::kOutzw:
-      s.zw_active = 0;
       break;
     case Keyword::kOptrm:
       s.pass_mode = kPassRemove;
@@ -238,6 +223,8 @@ bool OptionParser::parse_keyword(const char* text) {
     case Keyword::kKsoff:
       read_string_parameter(s.ks_off_mark, rest, "opt ksoff");
       s.ks_off_given = 1;
+      break;
+    default:  // a flag's keyword: its effects are set
       break;
   }
   return true;

@@ -15,6 +15,8 @@
 
 namespace zwvx {
 
+enum class Keyword;
+
 class OptionParser {
  public:
   // `messages` receives warnings and the string parameter trace (standard error).
@@ -34,6 +36,8 @@ class OptionParser {
   void check_ks_options();
 
  private:
+  // The effect of a keyword beyond its flags: its parameter at `rest`, or its marks.
+  bool parse_parameter_keyword(Keyword keyword, const char* rest);
   bool read_character_parameter(const char* text, char& field, bool required);
   void read_string_parameter(Mark& field, const char* text, const char* name);
 

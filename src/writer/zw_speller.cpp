@@ -160,6 +160,17 @@ bool ZwSpeller::reads_on_at_once(const Unit& unit, char next) const {
   return (kJoiningPairs[first] >> (next - 'a') & 1) == 0;
 }
 
+ZwSpeller::Half ZwSpeller::first_half_at(const char* at, bool required,
+                                         const char* next_vowel_end) const {
+  const bool case_split = settings_.case_split != 0;
+  const std::uint8_t initial = prefix_entry(kInitialPrefixes, at, case_split);
+  if (initial == 0 && required) return Half::kFails;
+  const char* const vowel_at = at + prefix_matched(initial);
+  const std::uint8_t vowel = prefix_entry(kVowelPrefixes, vowel_at, case_split);
+  if (vowel == 0) return Half::kFails;
+  return vowel_at + prefix_matched(vowel) == next_vowel_end ? Half::kReadsOn : Half::kOther;
+}
+
 ZwSpeller::Verdict ZwSpeller::verdict_at_once(const Unit& unit, const char* text,
                                               const Unit& next) const {
   // Modern letters only, none of which may begin another rule, in syllables.
@@ -173,46 +184,38 @@ ZwSpeller::Verdict ZwSpeller::verdict_at_once(const Unit& unit, const char* text
   if (byte == '@' || byte == static_cast<unsigned char>(settings_.delimiter)) {
     return Verdict::kUnknown;
   }
-  const bool word_ends = !is_letter(byte);  // before a nathsori's prefix
   const bool case_split = settings_.case_split != 0;
-  const auto length_of = [](std::uint32_t code) {
-    return static_cast<int>(detail::kPartSpellings[code].length);
-  };
-  // The first half of a reading at `at`, as the reader's: the initial the table gives (none
-  // where one is required fails), then a vowel the table gives after it. Where it passes
-  // and its vowel ends where the next unit's does, the reading goes on from there as the
-  // next unit's does, which reads: the reading at `at` reads.
-  enum class Half { kFails, kReadsOn, kOther };
-  const char* const next_vowel_end =
-      word_ends ? nullptr
-                : after + length_of(next.reading.initial()) + length_of(next.reading.vowel());
-  const auto first_half = [&](const char* at, bool required) {
-    const std::uint8_t initial = prefix_entry(kInitialPrefixes, at, case_split);
-    if (initial == 0 && required) return Half::kFails;
-    const char* const vowel_at = at + prefix_matched(initial);
-    const std::uint8_t vowel = prefix_entry(kVowelPrefixes, vowel_at, case_split);
-    if (vowel == 0) return Half::kFails;
-    return vowel_at + prefix_matched(vowel) == next_vowel_end ? Half::kReadsOn : Half::kOther;
-  };
   // The reading's own first half: an initial or a vowel that is not the unit's is read
   // otherwise (a reading begins with the first half the tables give, with no other try).
   const std::uint8_t initial = prefix_entry(kInitialPrefixes, text, case_split);
   const int initial_length = prefix_matched(initial);
   if (std::uint32_t{initial & 31u} != unit.reading.initial() ||
-      initial_length != length_of(unit.reading.initial())) {
+      initial_length != spelling_length(unit.reading.initial())) {
     return Verdict::kDoesNot;
   }
   const std::uint8_t vowel = prefix_entry(kVowelPrefixes, text + initial_length, case_split);
   if (vowel == 0 || code_base(JamoTableId::kVowel) + (vowel & 31u) != unit.reading.vowel() ||
-      prefix_matched(vowel) != length_of(unit.reading.vowel())) {
+      prefix_matched(vowel) != spelling_length(unit.reading.vowel())) {
     return Verdict::kDoesNot;
   }
   // After the vowel, the reader's grammar in its order. No final: the word ends there, or
   // the rest reads on from there (it does, as the next unit).
   if (unit.reading.final() == 0) return Verdict::kReads;
-  const char* const at = text + initial_length + prefix_matched(vowel);
+  return verdict_after_vowel(unit, text + initial_length + prefix_matched(vowel), after, next);
+}
+
+ZwSpeller::Verdict ZwSpeller::verdict_after_vowel(const Unit& unit, const char* at,
+                                                  const char* after, const Unit& next) const {
+  const bool word_ends = !is_letter(static_cast<unsigned char>(*after));  // before a nathsori's prefix
+  const bool case_split = settings_.case_split != 0;
+  // Where a first half read in the unit passes and its vowel ends where the next unit's
+  // does, the reading goes on from there as the next unit's does, which reads.
+  const char* const next_vowel_end =
+      word_ends ? nullptr
+                : after + spelling_length(next.reading.initial()) +
+                      spelling_length(next.reading.vowel());
   // A syllable that begins at the final is read without it.
-  switch (first_half(at, false)) {
+  switch (first_half_at(at, false, next_vowel_end)) {
     case Half::kReadsOn:
       return Verdict::kDoesNot;
     case Half::kOther:
@@ -234,7 +237,7 @@ ZwSpeller::Verdict ZwSpeller::verdict_at_once(const Unit& unit, const char* text
     }
     if (end > after) return Verdict::kUnknown;
     // Inside the unit's final, where letters of it follow.
-    switch (first_half(end, true)) {
+    switch (first_half_at(end, true, next_vowel_end)) {
       case Half::kReadsOn:
         return Verdict::kDoesNot;  // a shorter final is taken
       case Half::kOther:

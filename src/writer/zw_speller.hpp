@@ -73,6 +73,18 @@ class ZwSpeller {
   // kUnknown: only a reading tells (reads_back).
   enum class Verdict : std::uint8_t { kReads, kDoesNot, kUnknown };
   Verdict verdict_at_once(const Unit& unit, const char* text, const Unit& next) const;
+  // The same after the unit's vowel, which ends at `at`, where the unit has a final and its
+  // text ends at `after`.
+  Verdict verdict_after_vowel(const Unit& unit, const char* at, const char* after,
+                              const Unit& next) const;
+  // The first half of a reading at `at`, as the reader's: the initial the table gives (none
+  // where one is `required` fails), then a vowel the table gives after it; kReadsOn where
+  // it passes and its vowel ends at `next_vowel_end`.
+  enum class Half : std::uint8_t { kFails, kReadsOn, kOther };
+  Half first_half_at(const char* at, bool required, const char* next_vowel_end) const;
+  static int spelling_length(std::uint32_t code) {
+    return static_cast<int>(detail::kPartSpellings[code].length);
+  }
   // Whether the unit reads back before `next`, the first byte of what follows it, as the
   // grammar shows at once: reads_back need not read it.
   bool reads_on_at_once(const Unit& unit, char next) const;
