@@ -156,8 +156,12 @@ TEST(FastPaths, EveryFieldOfTheValueTellsSettingsApart) {
     changes[i](settings, debug);
     EXPECT_FALSE(scan_of(settings, debug) == base) << "change " << i;
   }
-  // What reading does not depend on leaves it as it is.
+  // The buffer a translator writes into, which bounds what the word loop writes at once.
+  EXPECT_FALSE(scan_settings_of(run_settings(), {}, OutputBuffer::kDefaultCapacity / 2) == base);
+  // What reading does not depend on leaves it as it is: the routing, the run's position
+  // and state, the family's options, and the notation, which the scanner is compiled for.
   Settings routed = run_settings();
+  routed.notation = Notation::kZw;
   routed.line_number = 7;
   routed.translate = 0;
   routed.zw_active = 0;
