@@ -28,15 +28,8 @@ struct Hangul {
                      combination_index(initial_vowel_of(initial, vowel), final_of(final)), at);
     c.column += kHangulColumns;
   }
-  // A syllable of any parts: one with an archaic part in conjoining jamo, out of line.
+  // A syllable of any parts: one with an archaic part in conjoining jamo.
   static void put_syllable(Cursor& c, Reading reading) {
-    if (is_modern(reading.initial(), reading.vowel(), reading.final())) {
-      put_syllable(c, reading.initial(), reading.vowel(), reading.final());
-    } else {
-      put_conjoining(c, reading);
-    }
-  }
-  [[gnu::noinline]] static void put_conjoining(Cursor& c, Reading reading) {
     char* const at = c.put_unit_start(kHangulColumns);
     c.out = at + put_hangul_syllable(reading, at);
     c.column += kHangulColumns;
