@@ -16,13 +16,10 @@ namespace {
 
 // What the program gives: output, messages, status.
 Result program(const std::vector<std::string>& options, std::string_view text) {
-  std::vector<const char*> args{"zwvx"};
+  std::vector<const char*> args;
   for (const std::string& option : options) args.push_back(option.c_str());
-  StringSource source(text);
-  StringSink out;
-  StringSink err;
-  const int status = run_filter(static_cast<int>(args.size()), args.data(), source, out, err);
-  return {out.text(), err.text(), status};
+  testing::FilterOutcome outcome = testing::run_filter_on(std::move(args), text);
+  return {std::move(outcome.out), std::move(outcome.err), outcome.status};
 }
 
 void expect_same(const Result& actual, const Result& expected, const std::string& what) {

@@ -11,21 +11,8 @@
 namespace zwvx {
 namespace {
 
-struct Result {
-  std::string out;
-  std::string err;
-  int status;
-};
-
-Result run(std::vector<const char*> args, const std::string& input,
-           std::span<const std::size_t> chunks = {}) {
-  args.insert(args.begin(), "zwvx");
-  StringSource source(input, chunks);
-  StringSink out;
-  StringSink err;
-  const int status = run_filter(static_cast<int>(args.size()), args.data(), source, out, err);
-  return {out.text(), err.text(), status};
-}
+using Result = testing::FilterOutcome;
+using testing::run_filter_on;
 
 // A text that exercises every part of the filter, options lines included.
 std::string mixed_text() {
@@ -42,18 +29,18 @@ std::string mixed_text() {
 // random small reads that split lines anywhere.
 TEST(Filter, OutputDoesNotDependOnHowTheInputIsRead) {
   const std::string text = mixed_text();
-  const Result whole = run({"-debug2"}, text);
+  const Result whole = run_filter_on({"-debug2"}, text);
   ASSERT_EQ(whole.status, 0) << whole.err;
   ASSERT_FALSE(whole.out.empty());
   const std::size_t one[] = {1};
-  const Result bytewise = run({"-debug2"}, text, one);
+  const Result bytewise = run_filter_on({"-debug2"}, text, one);
   EXPECT_EQ(bytewise.out, whole.out);
   EXPECT_EQ(bytewise.err, whole.err);
   std::mt19937 random(3);
   for (int round = 0; round < 20; ++round) {
     std::vector<std::size_t> chunks(64);
     for (auto& size : chunks) size = 1 + random() % (round % 2 ? 9 : 5000);
-    const Result chunked = run({"-debug2"}, text, chunks);
+    const Result chunked = run_filter_on({"-debug2"}, text, chunks);
     ASSERT_EQ(chunked.out, whole.out) << "round " << round;
     ASSERT_EQ(chunked.err, whole.err) << "round " << round;
   }
@@ -61,14 +48,14 @@ TEST(Filter, OutputDoesNotDependOnHowTheInputIsRead) {
 
 // Every run of a filter starts afresh: nothing of one run leaks into the next.
 TEST(Filter, RunsAreIndependent) {
-  const Result first = run({"-capoff", "-delim=x"}, "HANxguk\n");
-  const Result second = run({}, "HANxguk\n");
+  const Result first = run_filter_on({"-capoff", "-delim=x"}, "HANxguk\n");
+  const Result second = run_filter_on({}, "HANxguk\n");
   EXPECT_EQ(first.out, "//capoff\n[han-guk]\n");
   EXPECT_EQ(second.out, "HANxguk\n");
 }
 
 TEST(Filter, EndsWithTheFatalMessageAfterTheOutputSoFar) {
-  const Result result = run({}, "han\n" + std::string(7998, 'a') + "\nguk\n");
+  const Result result = run_filter_on({}, "han\n" + std::string(7998, 'a') + "\nguk\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "[han]\n");
   EXPECT_EQ(result.err, "line #2 too long\n");
@@ -85,7 +72,7 @@ TEST(Filter, LongestLines) {
       {std::string(20000, '1'), 1},
   };
   for (const Case& c : cases) {
-    const Result result = run({"-silent"}, c.input);
+    const Result result = run_filter_on({"-silent"}, c.input);
     EXPECT_EQ(result.status, c.status) << c.input.size();
     EXPECT_EQ(result.err, c.status ? "line #1 too long\n" : "") << c.input.size();
   }
@@ -123,12 +110,12 @@ TEST(Filter, EveryKeywordWithRandomParameters) {
     }
     const bool too_long = is_string && value >= 20;
 
-    const Result inline_result = run({}, "//" + option + "\nhan\n");
+    const Result inline_result = run_filter_on({}, "//" + option + "\nhan\n");
     EXPECT_EQ(inline_result.status, too_long ? 1 : 0) << option;
     if (too_long) {
       EXPECT_EQ(inline_result.err.rfind("line #00001, parameter too long: ", 0), 0u) << option;
     }
-    const Result command_result = run({("-" + option).c_str()}, "han\n");
+    const Result command_result = run_filter_on({("-" + option).c_str()}, "han\n");
     EXPECT_TRUE(command_result.status == 0 || command_result.status == 1) << option;
     if (command_result.status == 1 && !too_long) {
       EXPECT_TRUE(command_result.err.rfind("unknown or illegal option", 0) == 0 ||

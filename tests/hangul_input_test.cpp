@@ -16,13 +16,9 @@ namespace zwvx {
 namespace {
 
 std::string run(std::vector<const char*> args, const std::string& input) {
-  args.insert(args.begin(), "zwvx");
-  StringSource source(input);
-  StringSink out;
-  StringSink err;
-  const int status = run_filter(static_cast<int>(args.size()), args.data(), source, out, err);
-  EXPECT_EQ(status, 0) << err.text();
-  return out.text();
+  const testing::FilterOutcome outcome = testing::run_filter_on(std::move(args), input);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  return outcome.out;
 }
 
 std::string utf8_of(int combination) {

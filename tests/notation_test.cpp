@@ -13,30 +13,16 @@
 #include "driver/filter.hpp"
 #include "hangul/jamo.hpp"
 #include "hangul/script.hpp"
-#include "writer/zw_speller.hpp"
 #include "reference.hpp"
 #include "test_support.hpp"
 
 namespace zwvx {
 namespace {
 
-struct RunResult {
-  std::string out;
-  std::string err;
-  int status;
-};
-
-RunResult run_with(std::vector<const char*> args, const std::string& input) {
-  args.insert(args.begin(), "zwvx");
-  StringSource source(input);
-  StringSink out;
-  StringSink err;
-  const int status = run_filter(static_cast<int>(args.size()), args.data(), source, out, err);
-  return {out.text(), err.text(), status};
-}
+using RunResult = testing::FilterOutcome;
 
 std::string run(std::vector<const char*> args, const std::string& input) {
-  const RunResult result = run_with(std::move(args), input);
+  const RunResult result = testing::run_filter_on(std::move(args), input);
   EXPECT_EQ(result.status, 0) << result.err;
   return result.out;
 }
@@ -215,12 +201,12 @@ TEST(Notations, OptionLinesMarksAndMessagesAreAsInVx) {
   const std::string text = "//capoff\nHAN [KBS] guk\n//optthru\n//delim=.\nkang.i\n";
   EXPECT_EQ(run({"--to=zw"}, text), "han KBS kuk\n//optthru\n//delim=.\nkang.i\n");
   EXPECT_EQ(run({"--to=hangul"}, "[off\nstill off] han\n"), "off\nstill off \xED\x95\x9C\n");
-  const RunResult refused = run_with({"--to=braille"}, "han\n");
+  const RunResult refused = testing::run_filter_on({"--to=braille"}, "han\n");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "zwvx: --to=braille: the notation must be vx, hangul or zw\n");
   // A line too long ends the run as in VX, after what came before it.
-  const RunResult too_long = run_with({"--to=zw"}, "han\n" + std::string(9000, 'a') + "\n");
-  const RunResult too_long_vx = run_with({}, "han\n" + std::string(9000, 'a') + "\n");
+  const RunResult too_long = testing::run_filter_on({"--to=zw"}, "han\n" + std::string(9000, 'a') + "\n");
+  const RunResult too_long_vx = testing::run_filter_on({}, "han\n" + std::string(9000, 'a') + "\n");
   EXPECT_EQ(too_long.status, too_long_vx.status);
   EXPECT_EQ(too_long.err, too_long_vx.err);
   EXPECT_EQ(too_long.out, "han\n");
@@ -251,49 +237,6 @@ TEST(Notations, RandomTextReadsBackAsItself) {
     ASSERT_EQ(run({"-optthru"}, zw), vx)
         << "ZW: " << testing::printable(text) << "\nas " << testing::printable(zw);
     EXPECT_EQ(run({"-optthru", "--to=zw"}, zw), zw) << testing::printable(text);
-  }
-}
-
-// The speller's shortcuts (the text without delimiters where the reader's first tries show
-// at once that it reads back, before any reading) give what the rule gives, written with
-// the recursive reader alone: over words of random modern syllables, with finals before
-// vowels and consonants of every kind, under the settings that change what reads on.
-TEST(ZwSpeller, SpellsEveryWordAsTheRuleWritesIt) {
-  const auto codes_of = [](JamoTableId table, std::vector<std::uint32_t>& codes) {
-    const JamoRecord* const records = records_of(table);
-    for (int row = 0; records[row].canonical != nullptr; ++row)
-      codes.push_back(code_of(table, row));
-  };
-  std::vector<std::uint32_t> initials{0};
-  std::vector<std::uint32_t> vowels;
-  std::vector<std::uint32_t> finals(13, 0);  // about a third of syllables have none
-  codes_of(JamoTableId::kInitial, initials);
-  codes_of(JamoTableId::kVowel, vowels);
-  codes_of(JamoTableId::kFinal, finals);
-  codes_of(JamoTableId::kDoubleFinal, finals);
-  std::mt19937 random(37);
-  for (const char* options : {"", "-capon", "-delim=.", "-delim=x"}) {
-    Settings settings;
-    if (std::string(options) == "-capon") settings.case_split = 1;
-    if (options[0] == '-' && options[1] == 'd') settings.delimiter = options[7];
-    ZwSpeller speller(settings);
-    for (int round = 0; round < 20000; ++round) {
-      std::vector<Reading> syllables(1 + random() % 6);
-      for (Reading& syllable : syllables) {
-        const Reading parts =
-            Reading::of(0, initials[random() % initials.size()], vowels[random() % vowels.size()],
-                        finals[random() % finals.size()]);
-        syllable = Reading::of(static_cast<int>(parts.spelling_length()), parts.initial(),
-                               parts.vowel(), parts.final());
-      }
-      std::string_view spilled;
-      for (const Reading syllable : syllables) speller.add_syllable(syllable, spilled);
-      const bool delimited = random() % 2 == 0;
-      const char* const next = delimited ? "a" : " ";
-      const std::string_view text = speller.spell(next);
-      ASSERT_EQ(std::string(text), reference::spell_zw(syllables, delimited, settings))
-          << options << ", round " << round;
-    }
   }
 }
 

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/output_buffer.hpp"
+#include "driver/filter.hpp"
 #include "hangul/syllables.hpp"
 #include "options/settings.hpp"
 #include "probe.hpp"
@@ -58,6 +61,26 @@ struct PipelineFor {
   LineScanner<N> scanner{settings, debug, reader, writer};
 };
 using Pipeline = PipelineFor<Vx>;
+
+// What a run of the whole filter gives: standard output, standard error, exit status.
+struct FilterOutcome {
+  std::string out;
+  std::string err;
+  int status;
+  bool operator==(const FilterOutcome&) const = default;
+};
+
+// The filter run on `input` with the arguments after the program's name, the input read in
+// pieces of the sizes of `chunks` (taken in turn) or whole.
+inline FilterOutcome run_filter_on(std::vector<const char*> args, std::string_view input,
+                                   std::span<const std::size_t> chunks = {}) {
+  args.insert(args.begin(), "zwvx");
+  StringSource source(input, chunks);
+  StringSink out;
+  StringSink err;
+  const int status = run_filter(static_cast<int>(args.size()), args.data(), source, out, err);
+  return {out.text(), err.text(), status};
+}
 
 // A printable form of a string for failure messages: control and high bytes as \xNN.
 inline std::string printable(std::string_view text) {
