@@ -43,11 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return c;
   };
   zwvx::Settings settings;
+  zwvx::RunState state;
   zwvx::DebugFlags debug;
   const unsigned flags = take();
   settings.case_split = flags & 1;
   settings.archaic_letters = (flags >> 1) & 1;
-  settings.zw_active = ((flags >> 2) & 1) == 0;
+  state.zw_active = ((flags >> 2) & 1) == 0;
   debug.debug2 = (flags >> 3) & 1;
   settings.output_enabled = ((flags >> 4) & 1) == 0;
   // The option parser gives any byte but a NUL to the delimiter and the nath prefix.
@@ -86,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zwvx::testing::Pipeline fast;
   zwvx::testing::Pipeline slow;
   fast.settings = settings;
+  fast.state = state;
   fast.debug = debug;
   slow.settings = settings;
+  slow.state = state;
   slow.debug = debug;
   const bool against_itself = settings.utf8 != 0;
   if (against_itself) {
@@ -103,13 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       slow.scanner.scan_line(line.c_str(), line.size(), true);
     } else {
       zwvx::reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings,
-                                 slow.writer);
+                                 slow.state, slow.writer);
     }
     if (fast.take_output() != slow.take_output()) std::abort();
     const std::string fast_trace = fast.take_trace();
     const std::string slow_trace = slow.take_trace();
     if (!against_itself && fast_trace != slow_trace) std::abort();
-    if (fast.settings.zw_active != slow.settings.zw_active) std::abort();
+    if (fast.state.zw_active != slow.state.zw_active) std::abort();
     if (feed == std::string_view::npos) break;
     rest.remove_prefix(feed + 1);
   }

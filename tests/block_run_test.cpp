@@ -245,21 +245,23 @@ TEST(BlockRun, AgreesWithTheDocumentedProcedureAcrossBlocks) {
     settings.zw_on_mark = make_mark(on);
     options.push_back(std::string("-zwoff=") + off);
     options.push_back(std::string("-zwon=") + on);
+    RunState state;
     if (random() % 5 == 0) {
-      settings.zw_active = 0;
+      state.zw_active = 0;
       options.push_back("-outzw");
     }
 
     std::string text;
     testing::Pipeline slow;
     slow.settings = settings;
+    slow.state = state;
     const int lines = 1 + static_cast<int>(random() % 20);
     for (int l = 0; l < lines; ++l) {
       std::string line;
       const int count = static_cast<int>(random() % (l % 4 == 0 ? 40 : 8));
       for (int i = 0; i < count; ++i) line += pieces[random() % std::size(pieces)];
       if (line.find("//") != std::string::npos) line = "x" + line;  // no option lines
-      reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings,
+      reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings, slow.state,
                            slow.writer);
       text += line + "\n";
     }

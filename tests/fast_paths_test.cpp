@@ -158,13 +158,11 @@ TEST(FastPaths, EveryFieldOfTheValueTellsSettingsApart) {
   }
   // The buffer a translator writes into, which bounds what the word loop writes at once.
   EXPECT_FALSE(scan_settings_of(run_settings(), {}, OutputBuffer::kDefaultCapacity / 2) == base);
-  // What reading does not depend on leaves it as it is: the routing, the run's position
-  // and state, the family's options, and the notation, which the scanner is compiled for.
+  // What reading does not depend on leaves it as it is: the routing, the family's options,
+  // and the notation, which the scanner is compiled for.
   Settings routed = run_settings();
   routed.notation = Notation::kZw;
-  routed.line_number = 7;
   routed.translate = 0;
-  routed.zw_active = 0;
   routed.pass_mode = kPassAll;
   routed.an_flag = 1;
   routed.ks_on_mark = make_mark("{");

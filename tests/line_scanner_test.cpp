@@ -58,14 +58,14 @@ TEST(ScanLine, CutsLinesIntoUnits) {
 TEST(ScanLine, MarksCarryTheZwStateAcrossLines) {
   Pipeline pipeline;
   EXPECT_EQ(pipeline.line("]abc["), "]abc\n");
-  EXPECT_FALSE(pipeline.settings.zw_active);
+  EXPECT_FALSE(pipeline.state.zw_active);
   EXPECT_EQ(pipeline.line("han guk"), "han guk\n");
   EXPECT_EQ(pipeline.line("abc]def"), "abcdef\n");
-  EXPECT_TRUE(pipeline.settings.zw_active);
+  EXPECT_TRUE(pipeline.state.zw_active);
   EXPECT_EQ(pipeline.line("mal"), "[mal]\n");
   // Untranslated lines leave the state alone and go out as they are.
   EXPECT_EQ(pipeline.line("[han", false), "[han\n");
-  EXPECT_TRUE(pipeline.settings.zw_active);
+  EXPECT_TRUE(pipeline.state.zw_active);
 }
 
 // Lines under settings that change what begins a unit: the marks, the delimiter, case
@@ -180,7 +180,8 @@ TEST(ScanLine, AgreesWithTheDocumentedProcedure) {
     const char* marks[] = {"[", "]", "<<", ">>", "", "k", "a"};
     settings.zw_off_mark = make_mark(marks[random() % 7 == 0 ? 2 + random() % 5 : 0]);
     settings.zw_on_mark = make_mark(marks[random() % 7 == 0 ? 2 + random() % 5 : 1]);
-    settings.zw_active = random() % 5 != 0;
+    RunState state;
+    state.zw_active = random() % 5 != 0;
 
     // Every fourth line takes up to 60 pieces, so that many are broken at column 72.
     std::string line;
@@ -189,11 +190,13 @@ TEST(ScanLine, AgreesWithTheDocumentedProcedure) {
 
     Pipeline fast;
     fast.settings = settings;
+    fast.state = state;
     const std::string fast_output = fast.line(line);
 
     Pipeline slow;
     slow.settings = settings;
-    reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings,
+    slow.state = state;
+    reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings, slow.state,
                          slow.writer);
     const std::string slow_output = slow.take_output();
 
@@ -202,7 +205,7 @@ TEST(ScanLine, AgreesWithTheDocumentedProcedure) {
         << int(settings.archaic_letters) << " delimiter '" << settings.delimiter << "' prefix '"
         << settings.nath_prefix << "' off '" << settings.zw_off_mark.data() << "' on '"
         << settings.zw_on_mark.data() << "'";
-    ASSERT_EQ(fast.settings.zw_active, slow.settings.zw_active) << printable(line);
+    ASSERT_EQ(fast.state.zw_active, slow.state.zw_active) << printable(line);
   }
 }
 
@@ -233,10 +236,11 @@ TEST(ScanLine, TakesBackAWordThatDoesNotReadForwards) {
       OutputBuffer err(sink);
       Settings settings;
       settings.case_split = 1;
+      RunState state;
       DebugFlags debug;
       SyllableReader reader(settings, debug, err);
       OutputWriter<Vx> writer(settings, debug, out, err);
-      LineScanner<Vx> scanner(settings, debug, reader, writer);
+      LineScanner<Vx> scanner(settings, state, debug, reader, writer);
       // Fill the buffer to a different point before each line.
       for (int round = 0; round < 40; ++round) {
         scanner.scan_line(line.c_str(), line.size(), true);
@@ -245,7 +249,7 @@ TEST(ScanLine, TakesBackAWordThatDoesNotReadForwards) {
 
       Pipeline slow;
       for (int round = 0; round < 40; ++round) {
-        reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings,
+        reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings, slow.state,
                              slow.writer);
       }
       ASSERT_EQ(sink.text(), slow.take_output()) << "capacity " << capacity << ": " << line;

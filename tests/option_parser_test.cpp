@@ -11,8 +11,9 @@ namespace zwvx {
 namespace {
 
 // The fields that differ from a fresh run's, as "name=value" in record order.
-std::string changes(const Settings& s) {
+std::string changes(const Settings& s, const RunState& state = {}) {
   const Settings d;
+  const RunState initial_state;
   std::string out;
   const auto add = [&](const char* name, const std::string& value) {
     if (!out.empty()) out += ' ';
@@ -26,7 +27,7 @@ std::string changes(const Settings& s) {
       add(name, "'" + std::string(value.data()) + "'");
   };
   flag("translate", s.translate, d.translate);
-  flag("zw_active", s.zw_active, d.zw_active);
+  flag("zw_active", state.zw_active, initial_state.zw_active);
   flag("pass_mode", s.pass_mode, d.pass_mode);
   if (s.delimiter != d.delimiter) add("delimiter", std::string("'") + s.delimiter + "'");
   if (s.nath_prefix != d.nath_prefix) add("nath_prefix", std::string("'") + s.nath_prefix + "'");
@@ -57,10 +58,11 @@ std::string changes(const Settings& s) {
 
 struct Parser {
   Settings settings;
+  RunState state;
   DebugFlags debug;
   StringSink sink;
   OutputBuffer messages{sink};
-  OptionParser options{settings, debug, messages};
+  OptionParser options{settings, state, debug, messages};
 
   std::string text() {
     messages.flush();
@@ -70,14 +72,15 @@ struct Parser {
 
 TEST(Settings, StartWithTheirInitialValues) {
   const Settings s;
-  EXPECT_EQ(s.line_number, 0);
+  const RunState state;
+  EXPECT_EQ(state.line_number, 0);
+  EXPECT_EQ(state.zw_active, 1);
   EXPECT_EQ(s.delimiter, '-');
   EXPECT_EQ(s.nath_prefix, '*');
   EXPECT_STREQ(s.zw_on_mark.data(), "]");
   EXPECT_STREQ(s.zw_off_mark.data(), "[");
   EXPECT_EQ(s.case_split, 0);
   EXPECT_EQ(s.translate, 1);
-  EXPECT_EQ(s.zw_active, 1);
   EXPECT_EQ(s.pass_mode, 1);
   EXPECT_EQ(s.output_enabled, 1);
   EXPECT_STREQ(s.ks_on_mark.data(), "");
@@ -146,7 +149,7 @@ TEST(ParseKeyword, AppliesKeywordsAsCaseFoldedPrefixes) {
   for (const Case& c : cases) {
     Parser parser;
     EXPECT_EQ(parser.options.parse_keyword(c.text), c.recognized) << c.text;
-    EXPECT_EQ(changes(parser.settings), c.changes) << c.text;
+    EXPECT_EQ(changes(parser.settings, parser.state), c.changes) << c.text;
   }
 }
 
@@ -168,7 +171,7 @@ TEST(ParseKeyword, TracesStringParameters) {
 
 TEST(ParseKeyword, RejectsParametersOfTwentyCharacters) {
   Parser parser;
-  parser.settings.line_number = 7;
+  parser.state.line_number = 7;
   try {
     parser.options.parse_keyword("zwon= 12345678901234567890 x");
     FAIL() << "accepted a parameter of 20 characters";
@@ -217,7 +220,7 @@ TEST(ParseCommandOption, KnowsUsageSilentAndDebug) {
     }
     EXPECT_EQ(status, c.status) << c.text;
     EXPECT_EQ(message, c.message) << c.text;
-    EXPECT_EQ(changes(parser.settings), c.changes) << c.text;
+    EXPECT_EQ(changes(parser.settings, parser.state), c.changes) << c.text;
   }
   Parser parser;
   parser.options.parse_command_option("debug3");
@@ -279,7 +282,7 @@ TEST(CheckKsOptions, PairsTheSiblingOptions) {
     EXPECT_EQ(fatal, c.fatal) << c.options[0];
     EXPECT_EQ(parser.text(), c.warning) << c.options[0];
     if (fatal.empty()) {
-      EXPECT_EQ(changes(parser.settings), c.changes) << c.options[0];
+      EXPECT_EQ(changes(parser.settings, parser.state), c.changes) << c.options[0];
     }
   }
 }

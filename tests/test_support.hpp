@@ -55,10 +55,11 @@ struct PipelineFor {
   OutputBuffer out{out_sink};
   OutputBuffer err{err_sink};
   Settings settings;
+  RunState state;
   DebugFlags debug;
   SyllableReader reader{settings, debug, err};
   OutputWriter<N> writer{settings, debug, out, err};
-  LineScanner<N> scanner{settings, debug, reader, writer};
+  LineScanner<N> scanner{settings, state, debug, reader, writer};
 };
 using Pipeline = PipelineFor<Vx>;
 

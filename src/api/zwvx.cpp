@@ -88,7 +88,7 @@ class Converter::Run {
         for (;;) {
           char* const line = pending_.data() + begin;
           char* const feed = find_line_feed(line, pending_.size() - begin,
-                                            filter_->translator().settings().line_number + 1);
+                                            filter_->translator().state().line_number + 1);
           if (feed == nullptr) break;
           *feed = '\0';
           filter_->handle_line(line, static_cast<std::size_t>(feed - line));
@@ -109,7 +109,7 @@ class Converter::Run {
       try {
         if (!ending_) {
           if (!pending_.empty()) filter_->handle_line(pending_.c_str(), pending_.size());
-          ++filter_->translator().settings().line_number;  // past the last line
+          ++filter_->translator().state().line_number;  // past the last line
           filter_->end();
         }
       } catch (const ProgramExit& exit) {
@@ -141,11 +141,13 @@ class Converter::Run {
     echo_ = out_.take();
     warnings_ = err_.take();
     settings_ = filter_->translator().settings();
+    state_ = filter_->translator().state();
   }
 
   // A run begins as the program's does after its options.
   void start() {
     filter_->translator().settings() = settings_;
+    filter_->translator().state() = state_;
     out_.clear();
     err_.clear();
     filter_->out().append(echo_);
@@ -183,6 +185,7 @@ class Converter::Run {
   StringSink err_;
   std::unique_ptr<Filter> filter_;
   Settings settings_;  // after the options
+  RunState state_;
   std::string echo_;
   std::string warnings_;
   // The stream being fed: its unfinished line, and what ended it.

@@ -46,7 +46,8 @@ struct Block {
   std::size_t length = 0;  // the bytes read into the block
   std::size_t lines = 0;   // of them, the whole lines that the block translates
   std::uint64_t number = 0;
-  Settings start;                     // before its first line; `zw_active` the guess
+  Settings start;                     // before its first line
+  RunState start_state;               // the same; its `zw_active` the guess
   std::optional<ProgramExit> ending;  // what ends the run after its lines
 
   // The job's work, which the writing thread reads once `done`.
@@ -156,6 +157,7 @@ class Jobs {
         translator->write_pages_at_once();
       }
       translator->settings() = block.start;
+      translator->state() = block.start_state;
       block.checkpoints.clear();
       char* const text = block.text.get();
       char* const end = text + block.lines;
@@ -167,7 +169,7 @@ class Jobs {
           const auto done = static_cast<std::size_t>(p - text);
           if (done >= next_checkpoint && block.checkpoints.size() < kCheckpoints) {
             block.checkpoints.push_back({done, block.output.size() + translator->out().pending(),
-                                         translator->settings().zw_active});
+                                         translator->state().zw_active});
             next_checkpoint = done + spacing;
           }
         }
@@ -176,7 +178,7 @@ class Jobs {
       }
       translator->out().flush();
       translator->err().flush();
-      block.end_zw_active = translator->settings().zw_active;
+      block.end_zw_active = translator->state().zw_active;
     } catch (...) {
       block.error = std::current_exception();
       translator.reset();
@@ -205,7 +207,7 @@ class BlockRun {
         // Whole lines to the block size, an unfinished line, and the NUL after a last line.
         capacity_(block_size_ + kMaxLineLength + 2),
         counts_(counts),
-        scan_options_(scan_settings_, no_debug_, no_messages_) {
+        scan_options_(scan_settings_, scan_state_, no_debug_, no_messages_) {
     // Two blocks a job: one being translated, one waiting, and the one being read.
     slots_.resize(2 * static_cast<std::size_t>(jobs) + 1);
   }
@@ -229,7 +231,7 @@ class BlockRun {
   void scan_lines(Block& block, std::size_t start, std::size_t end);
   void hand_over(Block& block);
   bool start_threads();
-  Settings& start_here(const Block& block);
+  RunState& start_here(const Block& block);
   void translate_here(Block& block);
   void carry_tail(Block& from, Block& to);
   void await_input();
@@ -252,8 +254,10 @@ class BlockRun {
   const std::size_t capacity_;
   BlockCounts& counts_;
 
-  // The first pass: the settings of the line after the last one scanned, but `zw_active`.
+  // The first pass: the settings and the line number of the line after the last one
+  // scanned (its ZW state is not known to it).
   Settings scan_settings_;
+  RunState scan_state_;
   // The ZW state that the last option line of the block being read set, if one did: the
   // scan does not know the state the text's marks leave.
   std::optional<bool> zw_set_in_block_;
@@ -298,7 +302,8 @@ class BlockRun {
 
 void BlockRun::run() {
   scan_settings_ = main_.settings();
-  zw_active_ = guess_ = main_.settings().zw_active;
+  scan_state_ = main_.state();
+  zw_active_ = guess_ = main_.state().zw_active;
   begin_block(reading());
   bool at_end = false;
   for (;;) {
@@ -338,9 +343,8 @@ void BlockRun::run() {
       stopped_ = true;
     }
   }
-  Settings& settings = main_.settings();
-  settings = scan_settings_;
-  settings.zw_active = zw_active_;
+  main_.settings() = scan_settings_;
+  main_.state() = {scan_state_.line_number, zw_active_};
 }
 
 void BlockRun::begin_block(Block& block) {
@@ -348,6 +352,7 @@ void BlockRun::begin_block(Block& block) {
   block.lines = 0;
   block.number = next_number_++;
   block.start = scan_settings_;
+  block.start_state = scan_state_;
   block.ending.reset();
   zw_set_in_block_.reset();
 }
@@ -373,7 +378,7 @@ void BlockRun::scan(Block& block, bool at_end) {
     if (last_feed != nullptr) {
       end = static_cast<std::size_t>(last_feed - text) + 1;
     } else if (available > kMaxLineLength) {
-      block.ending = line_too_long(scan_settings_.line_number + 1);
+      block.ending = line_too_long(scan_state_.line_number + 1);
       stopped_ = true;
       return;
     } else if (at_end) {
@@ -417,7 +422,7 @@ void BlockRun::scan_lines(Block& block, std::size_t start, std::size_t end) {
     }
     // An option line: taken with the line number it has, and read as the translator reads
     // it, up to a NUL in place of its line feed.
-    scan_settings_.line_number +=
+    scan_state_.line_number +=
         static_cast<std::int64_t>(count_line_feeds(text + counted, line - counted)) + 1;
     const char saved = *line_end;
     *line_end = '\0';
@@ -436,10 +441,10 @@ void BlockRun::scan_lines(Block& block, std::size_t start, std::size_t end) {
       return;
     }
   }
-  scan_settings_.line_number +=
+  scan_state_.line_number +=
       static_cast<std::int64_t>(count_line_feeds(text + counted, end - counted));
   // A last line without a line feed is a line too, unless it was an option line.
-  if (counted < end && text[end - 1] != '\n') ++scan_settings_.line_number;
+  if (counted < end && text[end - 1] != '\n') ++scan_state_.line_number;
   block.lines = end;
 }
 
@@ -453,7 +458,7 @@ void BlockRun::hand_over(Block& block) {
   }
   {
     std::lock_guard lock(ring_);
-    block.start.zw_active = guess_;
+    block.start_state.zw_active = guess_;
     if (zw_set_in_block_) {
       guess_ = *zw_set_in_block_ ? 1 : 0;
       last_set_by_option_ = block.number + 1;
@@ -539,21 +544,21 @@ void BlockRun::carry_tail(Block& from, Block& to) {
 
 // The writing thread's translator set to translate `block` from the state the block before
 // it ended in.
-Settings& BlockRun::start_here(const Block& block) {
-  Settings& settings = main_.settings();
-  settings = block.start;
-  settings.zw_active = zw_active_;
-  return settings;
+RunState& BlockRun::start_here(const Block& block) {
+  main_.settings() = block.start;
+  RunState& state = main_.state();
+  state = {block.start_state.line_number, zw_active_};
+  return state;
 }
 
 // Translates `block` on this thread, from the state the block before it ended in, and
 // writes it; nothing is in flight. Ends the run where the block does; otherwise the block
 // begins anew with its unfinished line.
 void BlockRun::translate_here(Block& block) {
-  Settings& settings = start_here(block);
+  const RunState& state = start_here(block);
   if (block.lines > 0) ++counts_.blocks;
   main_.handle_lines(block.text.get(), block.lines);
-  zw_active_ = guess_ = settings.zw_active;
+  zw_active_ = guess_ = state.zw_active;
   if (block.ending) throw *block.ending;
   carry_tail(block, block);
 }
@@ -563,7 +568,7 @@ void BlockRun::translate_here(Block& block) {
 // from there on the job's output is the block's.
 void BlockRun::translate_again(Block& block) {
   ++counts_.translated_again;
-  const Settings& settings = start_here(block);
+  const RunState& state = start_here(block);
   char* const text = block.text.get();
   char* const end = text + block.lines;
   // The job's output can be taken only where it holds nothing else: no failure but the end
@@ -575,7 +580,7 @@ void BlockRun::translate_again(Block& block) {
     const auto done = static_cast<std::size_t>(p - text);
     while (checkpoint != block.checkpoints.end() && checkpoint->text < done) ++checkpoint;
     if (usable && checkpoint != block.checkpoints.end() && checkpoint->text == done &&
-        checkpoint->zw_active == settings.zw_active) {
+        checkpoint->zw_active == state.zw_active) {
       counts_.bytes_again += done;
       main_.out().append(std::string_view(block.output).substr(checkpoint->output));
       if (block.failure) throw *block.failure;
@@ -584,7 +589,7 @@ void BlockRun::translate_again(Block& block) {
     }
   }
   counts_.bytes_again += block.lines;
-  zw_active_ = settings.zw_active;
+  zw_active_ = state.zw_active;
 }
 
 // The writing thread: writes each block in order as its job finishes it, flushing the output
@@ -633,7 +638,7 @@ void BlockRun::write_blocks() {
 
 // Writes a block that its job has done, translated again first if its guess was wrong.
 void BlockRun::write_block(Block& block) {
-  if (block.start.zw_active != zw_active_) {
+  if (block.start_state.zw_active != zw_active_) {
     translate_again(block);
     return;
   }

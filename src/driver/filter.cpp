@@ -30,7 +30,7 @@ void Filter::begin(int argc, const char* const* argv) {
 }
 
 void Filter::run_lines(InputSource& input, std::size_t size) {
-  Settings& settings = translator_.settings();
+  RunState& state = translator_.state();
   const DebugFlags& debug = translator_.debug();
   // Line by line on this thread on one job, and wherever standard error receives text line
   // by line (the traces), whose order among the lines of standard output must stay that of
@@ -45,13 +45,13 @@ void Filter::run_lines(InputSource& input, std::size_t size) {
     char* line = nullptr;
     std::size_t length = 0;
     for (;;) {
-      ++settings.line_number;
-      if (!lines.next_line(line, length, settings.line_number)) break;
+      ++state.line_number;
+      if (!lines.next_line(line, length, state.line_number)) break;
       translator_.handle_line(line, length);
     }
   } else {
     run_in_blocks(translator_, input, choices_.jobs, choices_.block_size, block_counts_);
-    ++settings.line_number;  // as the serial run leaves it, past the last line
+    ++state.line_number;  // as the serial run leaves it, past the last line
   }
 }
 
@@ -60,7 +60,7 @@ void Filter::end() {
   if (translator_.debug().debug1) {
     char count[48];
     std::snprintf(count, sizeof count, "total #%05" PRId64 " lines\n",
-                  translator_.settings().line_number - 1);
+                  translator_.state().line_number - 1);
     err().append(count);
   }
 }

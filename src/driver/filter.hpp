@@ -37,7 +37,7 @@ class Filter {
   // as the run in blocks would run it, without setting that up.
   void run_lines(InputSource& input, std::size_t size = SIZE_MAX);
   void handle_line(const char* line, std::size_t length) {
-    ++translator_.settings().line_number;
+    ++translator_.state().line_number;
     translator_.handle_line(line, length);
   }
   void end();

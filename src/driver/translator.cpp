@@ -10,19 +10,19 @@ Translator::Translator(OutputSink& out, OutputSink& err, const DebugFlags& debug
     : out_(out),
       err_(err),
       debug_(debug),
-      options_(settings_, debug_, err_) {}
+      options_(settings_, state_, debug_, err_) {}
 
 void Translator::make_engine() {
   // The one switch on the notation.
   switch (settings_.notation) {
     case Notation::kVx:
-      engine_ = std::make_unique<EngineFor<Vx>>(settings_, debug_, out_, err_);
+      engine_ = std::make_unique<EngineFor<Vx>>(settings_, state_, debug_, out_, err_);
       break;
     case Notation::kHangul:
-      engine_ = std::make_unique<EngineFor<Hangul>>(settings_, debug_, out_, err_);
+      engine_ = std::make_unique<EngineFor<Hangul>>(settings_, state_, debug_, out_, err_);
       break;
     case Notation::kZw:
-      engine_ = std::make_unique<EngineFor<Zw>>(settings_, debug_, out_, err_);
+      engine_ = std::make_unique<EngineFor<Zw>>(settings_, state_, debug_, out_, err_);
       break;
   }
   if (write_pages_at_once_) engine_->write_pages_at_once();
@@ -54,7 +54,7 @@ void Translator::handle_line(const char* line, std::size_t length) {
 }
 
 char* Translator::handle_next_line(char* text, char* end) {
-  ++settings_.line_number;
+  ++state_.line_number;
   auto* feed = static_cast<char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
   if (feed == nullptr) {
     *end = '\0';

@@ -37,10 +37,11 @@ class Engine {
 template <typename N>
 class EngineFor final : public Engine {
  public:
-  EngineFor(Settings& settings, const DebugFlags& debug, OutputBuffer& out, OutputBuffer& err)
+  EngineFor(const Settings& settings, RunState& state, const DebugFlags& debug,
+            OutputBuffer& out, OutputBuffer& err)
       : reader_(settings, debug, err),
         writer_(settings, debug, out, err),
-        scanner_(settings, debug, reader_, writer_) {}
+        scanner_(settings, state, debug, reader_, writer_) {}
   void scan_line(const char* line, std::size_t length, bool translate) override {
     scanner_.scan_line(line, length, translate);
   }
@@ -87,6 +88,7 @@ class Translator {
   }
 
   Settings& settings() { return settings_; }
+  RunState& state() { return state_; }
   DebugFlags& debug() { return debug_; }
   const DebugFlags& debug() const { return debug_; }
   OptionParser& options() { return options_; }
@@ -98,6 +100,7 @@ class Translator {
   OutputBuffer out_;
   OutputBuffer err_;
   Settings settings_;
+  RunState state_;
   DebugFlags debug_;
   OptionParser options_;
   // Made at the first line, once the command line has set the notation, which is fixed for

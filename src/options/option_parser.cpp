@@ -111,8 +111,9 @@ long debug_level(const char* text) {
 
 }  // namespace
 
-OptionParser::OptionParser(Settings& settings, DebugFlags& debug, OutputBuffer& messages)
-    : settings_(settings), debug_(debug), messages_(messages) {}
+OptionParser::OptionParser(Settings& settings, RunState& state, DebugFlags& debug,
+                           OutputBuffer& messages)
+    : settings_(settings), state_(state), debug_(debug), messages_(messages) {}
 
 namespace {
 
@@ -169,8 +170,6 @@ constexpr FlagEffect kFlagEffects[] = {
   {Keyword::kDosv,   &Settings::dosv_flag,        1},
   {Keyword::kNotra,  &Settings::translate,        0},
   {Keyword::kTrans,  &Settings::translate,        1},
-  {Keyword::kInzw,   &Settings::zw_active,        1},
-  {Keyword::kOutzw,  &Settings::zw_active,        0},
 };
 // clang-format on
 
@@ -196,6 +195,12 @@ bool OptionParser::parse_parameter_keyword(Keyword keyword, const char* rest) {
     case Keyword::kKh:
       s.ks_on_mark = make_mark("{");
       s.ks_off_mark = make_mark("}");
+      break;
+    case Keyword::kInzw:
+      state_.zw_active = 1;
+      break;
+    case Keyword::kOutzw:
+      state_.zw_active = 0;
       break;
     case Keyword::kOptrm:
       s.pass_mode = kPassRemove;
@@ -255,7 +260,7 @@ void OptionParser::read_string_parameter(Mark& field, const char* text, const ch
   } else {
     const std::size_t length = span_to_blank(value);
     if (length >= field.size()) {
-      fatal(1, "line #%05" PRId64 ", parameter too long: \"//%s %s.. \"\n", settings_.line_number,
+      fatal(1, "line #%05" PRId64 ", parameter too long: \"//%s %s.. \"\n", state_.line_number,
             name, p);
     }
     std::memcpy(field.data(), value, length);

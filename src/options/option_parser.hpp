@@ -20,7 +20,8 @@ enum class Keyword;
 class OptionParser {
  public:
   // `messages` receives warnings and the string parameter trace (standard error).
-  OptionParser(Settings& settings, DebugFlags& debug, OutputBuffer& messages);
+  // "inzw" and "outzw" set the ZW state of `state`, whose line number the messages name.
+  OptionParser(Settings& settings, RunState& state, DebugFlags& debug, OutputBuffer& messages);
 
   // Applies one option keyword with its parameter; `text` is what follows the "//" (or the
   // "-"). Returns false when no keyword matched, or for "nath" without its character, and
@@ -42,6 +43,7 @@ class OptionParser {
   void read_string_parameter(Mark& field, const char* text, const char* name);
 
   Settings& settings_;
+  RunState& state_;
   DebugFlags& debug_;
   OutputBuffer& messages_;
 };

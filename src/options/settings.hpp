@@ -1,8 +1,12 @@
-// The option values of a run and the run state that options can change.
+// The option values of a run, and apart from them the state of the run that carries over
+// from line to line.
 //
-// One record per run, owned by the Filter and passed by reference; the option parser, the
-// driver and the line scanner write it, every other part only reads it. The initial values
-// are those a run starts with, before the driver turns case splitting on.
+// One record of each per run, owned by the translator and passed by reference. The option
+// parser writes the settings (and the driver, at start-up and in the echo of the command
+// line); every other part gets a const&. The run's state has an owner for each field: the
+// driver counts the lines, the line scanner switches the ZW state at the marks (which the
+// options "inzw" and "outzw" set too). The initial values are those a run starts with,
+// before the driver turns case splitting on.
 #pragma once
 
 #include <array>
@@ -40,9 +44,6 @@ enum PassMode : std::int16_t {
 };
 
 struct Settings {
-  // Number of the input line being processed, counted from 1; one more than the number of
-  // lines read once the input has ended. 64 bits, so that no count of lines can wrap it.
-  std::int64_t line_number = 0;
   // What reading and writing a line depend on, side by side and without padding: the
   // scanner compares these bytes at every line (same_options in scan/fast_paths.hpp).
   std::uint32_t line_width = 72;          // --width: the columns of an output line; 0 no breaks
@@ -58,9 +59,8 @@ struct Settings {
   Notation notation = Notation::kVx;  // --to
   Mark zw_on_mark = make_mark("]");
   Mark zw_off_mark = make_mark("[");
-  // The routing of lines and the ZW state, which the scanner reads as it goes.
+  // The routing of lines.
   std::uint8_t translate = 1;  // text lines are translated (else copied)
-  std::uint8_t zw_active = 1;  // inside ZW text; carries over from line to line
   std::int16_t pass_mode = kPassSelective;
   std::uint8_t case_split_given = 0;
   std::uint8_t archaic_given = 0;
@@ -81,6 +81,13 @@ struct Settings {
   std::uint8_t jnew_flag = 0;  // recorded only
   std::uint8_t dump_flag = 0;  // recorded only
   std::uint8_t quiet = 0;      // no auto-set warnings from the consistency check
+};
+
+struct RunState {
+  // Number of the input line being processed, counted from 1; one more than the number of
+  // lines read once the input has ended. 64 bits, so that no count of lines can wrap it.
+  std::int64_t line_number = 0;
+  std::uint8_t zw_active = 1;  // inside ZW text; carries over from line to line
 };
 
 // Set only by "debug" with a level on the command line; nothing clears them.

@@ -12,7 +12,7 @@ namespace zwvx {
 // A field added to Settings or DebugFlags: copy it into ScanSettings below if reading or
 // writing a line depends on it (then choose_fast_paths must say what it allows), or name it
 // among the fields that they do not depend on, in fast_paths.hpp; then count it here.
-static_assert(field_count<Settings>() == 34, "a new field of Settings: see scan_settings_of");
+static_assert(field_count<Settings>() == 32, "a new field of Settings: see scan_settings_of");
 static_assert(field_count<DebugFlags>() == 5, "a new field of DebugFlags: see scan_settings_of");
 
 // same_options compares the bytes from kScanFieldsStart to kScanFieldsEnd: every field

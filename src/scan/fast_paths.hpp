@@ -24,10 +24,9 @@
 namespace zwvx {
 
 // The settings that reading and writing a line depend on. Everything else in Settings is
-// routing of whole lines (translate, pass_mode), the run's position (line_number), the ZW
-// state that the scanner reads as it goes (zw_active), the notation (fixed for a run: the
-// scanner is compiled for it), or options that act only in the consistency check and the
-// echo of the command line.
+// routing of whole lines (translate, pass_mode), the notation (fixed for a run: the scanner
+// is compiled for it), or options that act only in the consistency check and the echo of
+// the command line.
 //
 // The value is compared at every use of the word cache, so it is laid out without padding
 // and compared as its bytes: 64 of them, two vector compares inline (at 68 the compiler

@@ -62,13 +62,14 @@ bool is_ks_escape(const char* text, const char* end) {
 }
 
 template <typename N>
-LineScanner<N>::LineScanner(Settings& settings, const DebugFlags& debug, SyllableReader& reader,
-                            OutputWriter<N>& writer)
+LineScanner<N>::LineScanner(const Settings& settings, RunState& state, const DebugFlags& debug,
+                            SyllableReader& reader, OutputWriter<N>& writer)
     : settings_(settings),
+      state_(state),
       debug_(debug),
       reader_(reader),
       writer_(writer),
-      word_loop_(settings, reader, writer),
+      word_loop_(settings, state, reader, writer),
       check_generation_(make_zeroed_array<std::uint32_t>(kLinePositions)),
       check_result_(make_zeroed_array<std::uint8_t>(kLinePositions)),
       check_path_(make_zeroed_array<std::int16_t>(kLinePositions)) {}
@@ -227,7 +228,7 @@ const char* LineScanner<N>::apply_rules(const char* p) {
         writer_.write_plain(p, size);
         return p + size;
       }
-    } else if (!(settings_.zw_active
+    } else if (!(state_.zw_active
                      ? mark_at(p, settings_.zw_off_mark, scan_settings_.zw_off_length)
                      : mark_at(p, settings_.zw_on_mark, scan_settings_.zw_on_length))) {
       // In UTF-8 text a mark, which may be a character of its own, comes before the
@@ -236,11 +237,11 @@ const char* LineScanner<N>::apply_rules(const char* p) {
     }
   }
   if (c == '<' && is_ks_escape(p, end_)) return scan_ks_escape(p);
-  if (!settings_.zw_active) {
+  if (!state_.zw_active) {
     const std::size_t on_length = scan_settings_.zw_on_length;
     if (mark_at(p, settings_.zw_on_mark, on_length)) {
       if (on_length == 0) switched_by_empty_mark_ = p;
-      settings_.zw_active = 1;
+      state_.zw_active = 1;
       return p + on_length;
     }
     writer_.write_plain(p, 1);
@@ -249,7 +250,7 @@ const char* LineScanner<N>::apply_rules(const char* p) {
   const std::size_t off_length = scan_settings_.zw_off_length;
   if (mark_at(p, settings_.zw_off_mark, off_length)) {  // dropped from the output
     if (off_length == 0) switched_by_empty_mark_ = p;
-    settings_.zw_active = 0;
+    state_.zw_active = 0;
     return p + off_length;
   }
   // Only whether the run of capitals reaches two matters: counting it whole at every
@@ -285,7 +286,7 @@ const char* LineScanner<N>::scan_capitals(const char* p) {
 template <typename N>
 const char* LineScanner<N>::scan_character(const char* p) {
   const auto available = static_cast<std::size_t>(end_ - p);
-  if (settings_.hangul != 0 && settings_.zw_active != 0) {
+  if (settings_.hangul != 0 && state_.zw_active != 0) {
     if (const int combination = hangul_syllable_at(p, available); combination >= 0) {
       writer_.write_syllable(Reading::of_jamo(parts_of_combination(combination), 3));
       return after_unit(p + 3, end_, settings_.delimiter);

@@ -46,8 +46,9 @@ int ks_syllable_index(const char* text, const char* end);
 template <typename N>
 class LineScanner {
  public:
-  LineScanner(Settings& settings, const DebugFlags& debug, SyllableReader& reader,
-              OutputWriter<N>& writer);
+  // Reads the options of `settings`, and switches the ZW state of `state` at the marks.
+  LineScanner(const Settings& settings, RunState& state, const DebugFlags& debug,
+              SyllableReader& reader, OutputWriter<N>& writer);
 
   // `line` holds `length` bytes (at most kMaxLineLength) followed by a NUL, or is null for
   // the end-of-input call. With `translate` 0 the line is copied unchanged.
@@ -70,7 +71,7 @@ class LineScanner {
   }
   [[gnu::noinline]] void choose_paths();
   const ByteKinds& byte_kinds() const {
-    return settings_.zw_active ? paths_.inside_kinds : paths_.outside_kinds;
+    return state_.zw_active ? paths_.inside_kinds : paths_.outside_kinds;
   }
 
   // The two ways through a translated line, one chosen for the whole line: the slow path,
@@ -112,7 +113,8 @@ class LineScanner {
   bool capitals_check(int position, std::size_t run);
   // The syllables of the run at `p` that capitals_check has found it to split into.
   const char* write_checked_run(const char* p, std::size_t run);
-  Settings& settings_;
+  const Settings& settings_;
+  RunState& state_;
   const DebugFlags& debug_;
   SyllableReader& reader_;
   OutputWriter<N>& writer_;

@@ -9,8 +9,10 @@
 namespace zwvx {
 
 template <typename N>
-WordLoop<N>::WordLoop(Settings& settings, SyllableReader& reader, OutputWriter<N>& writer)
+WordLoop<N>::WordLoop(const Settings& settings, RunState& state, SyllableReader& reader,
+                      OutputWriter<N>& writer)
     : settings_(settings),
+      state_(state),
       reader_(reader),
       writer_(writer),
       copy_(make_zeroed_array<char>(kLinePositions + kCopyRoom)) {}
@@ -115,7 +117,7 @@ const char* WordLoop<N>::write_words(const char* p) {
     } else if (kind == kPlainByte) {
       p = put_plain_bytes(p, end, *kinds, cursor);
     } else if (kind == kMark) {  // dropped from the output
-      settings_.zw_active ^= 1;
+      state_.zw_active ^= 1;
       kinds = &byte_kinds();
       ++p;
     } else {
@@ -301,7 +303,7 @@ bool WordLoop<N>::read_new_word(const char* p, const WordKey& key, WordEntry& en
 // rest, and a notation only what it has (a notation that holds its units reads no word
 // syllable by syllable into the cursor, the others spell no whole text).
 #define ZWVX_WORD_LOOP_FOR(N)                                                         \
-  template WordLoop<N>::WordLoop(Settings&, SyllableReader&, OutputWriter<N>&);       \
+  template WordLoop<N>::WordLoop(const Settings&, RunState&, SyllableReader&, OutputWriter<N>&); \
   template const char* WordLoop<N>::begin_line(const char*, std::size_t, const FastPaths&, \
                                                const ScanSettings&);                  \
   template const char* WordLoop<N>::write_words<true>(const char*);                 \

@@ -113,7 +113,8 @@ class JoinedWords {
 template <typename N>
 class WordLoop {
  public:
-  WordLoop(Settings& settings, SyllableReader& reader, OutputWriter<N>& writer);
+  WordLoop(const Settings& settings, RunState& state, SyllableReader& reader,
+           OutputWriter<N>& writer);
 
   // Starts a line that the word loop takes, under the fast paths chosen for `settings`:
   // the line is copied with its NUL into room where 16 bytes can be read from any of its
@@ -196,7 +197,7 @@ class WordLoop {
   [[gnu::noinline]] bool read_new_word(const char* p, const WordKey& key, WordEntry& entry,
                                        const WordCache::Filler& filler);
   const ByteKinds& byte_kinds() const {
-    return settings_.zw_active ? line_.paths->inside_kinds : line_.paths->outside_kinds;
+    return state_.zw_active ? line_.paths->inside_kinds : line_.paths->outside_kinds;
   }
 
   // The current line: its copy, the fast paths and settings it is scanned under, and
@@ -215,7 +216,8 @@ class WordLoop {
   std::array<Reading, kWordSyllables> readings_{};
   JoinedWords joined_words_;
   Line line_;
-  Settings& settings_;
+  const Settings& settings_;
+  RunState& state_;
   SyllableReader& reader_;
   OutputWriter<N>& writer_;
 

@@ -243,8 +243,8 @@ std::int16_t find_syllable(const char* spelling) {
 }
 
 template <typename N>
-void scan_line(const char* line, int length, bool translate, Settings& settings,
-               OutputWriter<N>& writer) {
+void scan_line(const char* line, int length, bool translate, const Settings& settings,
+               RunState& state, OutputWriter<N>& writer) {
   if (line == nullptr) {
     writer.end_input();
     return;
@@ -287,13 +287,13 @@ void scan_line(const char* line, int length, bool translate, Settings& settings,
       r -= 9;
       continue;
     }
-    if (settings.zw_active) {
+    if (state.zw_active) {
       if (mark_matches(settings.zw_off_mark.data())) {
         const int n = static_cast<int>(std::strlen(settings.zw_off_mark.data()));
         if (n == 0) empty_switch = p;
         p += n;
         r -= n;
-        settings.zw_active = 0;
+        state.zw_active = 0;
         continue;
       }
       bool check_ok = true;
@@ -350,7 +350,7 @@ void scan_line(const char* line, int length, bool translate, Settings& settings,
       if (n == 0) empty_switch = p;
       p += n;
       r -= n;
-      settings.zw_active = 1;
+      state.zw_active = 1;
       continue;
     }
     plain(p, 1);
@@ -360,8 +360,8 @@ void scan_line(const char* line, int length, bool translate, Settings& settings,
   writer.end_line();
 }
 
-template void scan_line(const char*, int, bool, Settings&, OutputWriter<Vx>&);
-template void scan_line(const char*, int, bool, Settings&, OutputWriter<Hangul>&);
-template void scan_line(const char*, int, bool, Settings&, OutputWriter<Zw>&);
+template void scan_line(const char*, int, bool, const Settings&, RunState&, OutputWriter<Vx>&);
+template void scan_line(const char*, int, bool, const Settings&, RunState&, OutputWriter<Hangul>&);
+template void scan_line(const char*, int, bool, const Settings&, RunState&, OutputWriter<Zw>&);
 
 }  // namespace zwvx::reference

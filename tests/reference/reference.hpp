@@ -70,7 +70,7 @@ std::string spell_zw(const std::vector<Reading>& syllables, bool delimited,
 // The line scanner as documented, over the reference reader, handing units to `writer`'s
 // entry points.
 template <typename N>
-void scan_line(const char* line, int length, bool translate, Settings& settings,
-               OutputWriter<N>& writer);
+void scan_line(const char* line, int length, bool translate, const Settings& settings,
+               RunState& state, OutputWriter<N>& writer);
 
 }  // namespace zwvx::reference
