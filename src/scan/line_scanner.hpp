@@ -128,7 +128,7 @@ class LineScanner {
 
   WordLoop<N> word_loop_;
 
-  // The current line.
+  // The current line, and the letter run measured last (letter_run_at).
   const char* line_ = nullptr;
   const char* end_ = nullptr;
   const char* run_start_ = nullptr;
