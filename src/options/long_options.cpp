@@ -35,7 +35,8 @@ const char kLongOptionsHelp[] =
     "their\n"
     "                  canonical ZW spellings (zw: \"hangug\" gives \"hankuk\"), with a\n"
     "                  delimiter only where the next syllable would read on otherwise;\n"
-    "                  without brackets, and without line breaks unless --width is given\n"
+    "                  without brackets, and without line breaks unless --width is given;\n"
+    "                  hangul and zw read the input as UTF-8 (--utf8)\n"
     "  --no-word-cache read every word afresh, not from the words met before (the\n"
     "                  output is the same; for comparison)\n"
     "  --word-cache-ways=N  the words met before a thread keeps, a power of two from 4\n"
@@ -92,10 +93,11 @@ bool LongOptionParser::parse(const char* argument) {
     const std::string_view name = given.substr(kTo.size());
     if (name == "vx") {
       settings_.notation = Notation::kVx;
-    } else if (name == "hangul") {
-      settings_.notation = Notation::kHangul;
-    } else if (name == "zw") {
-      settings_.notation = Notation::kZw;
+    } else if (name == "hangul" || name == "zw") {
+      // Hangul script is UTF-8, and so is ZW read back from it: the input is read as UTF-8
+      // too, so that one run writes one encoding.
+      settings_.notation = name == "hangul" ? Notation::kHangul : Notation::kZw;
+      settings_.utf8 = 1;
     } else {
       fatal(1, "zwvx: %s: the notation must be vx, hangul or zw\n", argument);
     }
