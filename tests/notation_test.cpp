@@ -197,6 +197,44 @@ TEST(Notations, WidthCountsTerminalColumnsAndIsOffByDefault) {
             "hankuk \\\nhankuk \\\nhankuk\n");
 }
 
+// Words of one to eight syllables, some wider than any of the widths below, and blanks
+// between them, one or two: at every width no line holds only its break (or blanks and its
+// break), and in Hangul script and ZW, which break before a word or a syllable, the line
+// joined at its breaks is the line unbroken, so that a word wider than the line stands
+// whole on a line of its own.
+TEST(Notations, NoLineHoldsOnlyItsBreak) {
+  static const char* const kSyllables[] = {"tae", "han", "min", "kuk", "seo", "ul", "kwan", "ppyam"};
+  std::mt19937 random(11);
+  std::string text;
+  for (int line = 0; line < 20; ++line) {
+    for (int word = 0; word < 12; ++word) {
+      const int count = 1 + static_cast<int>(random() % 8);
+      for (int i = 0; i < count; ++i) text += kSyllables[random() % std::size(kSyllables)];
+      text += random() % 5 == 0 ? "  " : " ";
+    }
+    text += "\n";
+  }
+  for (const char* to : {"--to=vx", "--to=hangul", "--to=zw"}) {
+    const std::string unbroken = run({to, "--width=0"}, text);
+    for (int width = 10; width <= 80; ++width) {
+      const std::string width_option = "--width=" + std::to_string(width);
+      const std::string broken = run({to, width_option.c_str()}, text);
+      std::size_t start = 0;
+      while (start < broken.size()) {
+        const std::size_t end = broken.find('\n', start);
+        const std::string line = broken.substr(start, end - start);
+        ASSERT_FALSE(line.find_first_not_of(' ') == line.size() - 1 && line.back() == '\\')
+            << to << " " << width_option << ": a line of its break alone";
+        start = end + 1;
+      }
+      if (std::string(to) == "--to=vx") continue;
+      std::string joined = broken;
+      for (std::size_t at; (at = joined.find("\\\n")) != std::string::npos;) joined.erase(at, 2);
+      ASSERT_EQ(joined, unbroken) << to << " " << width_option;
+    }
+  }
+}
+
 TEST(Notations, OptionLinesMarksAndMessagesAreAsInVx) {
   const std::string text = "//capoff\nHAN [KBS] guk\n//optthru\n//delim=.\nkang.i\n";
   EXPECT_EQ(run({"--to=zw"}, text), "han KBS kuk\n//optthru\n//delim=.\nkang.i\n");

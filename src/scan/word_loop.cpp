@@ -31,6 +31,7 @@ namespace {
 
 // The plain bytes at `p`, up to the next of another kind, each a unit of its own: the
 // commonest, a blank between words, alone; else at most a run's worth at once.
+template <typename Cursor>
 [[gnu::always_inline]] inline const char* put_plain_bytes(const char* p, const char* end,
                                                           const ByteKinds& kinds, Cursor& cursor) {
   if (kinds[static_cast<unsigned char>(p[1])] != kPlainByte || p + 1 == end) {

@@ -113,6 +113,7 @@ class JoinedWords {
 template <typename N>
 class WordLoop {
  public:
+  using Cursor = typename N::Cursor;
   WordLoop(const Settings& settings, RunState& state, SyllableReader& reader,
            OutputWriter<N>& writer);
 

@@ -7,6 +7,13 @@
 //
 // Invariant: `mark` is kJoin exactly when a "[" before a syllable is still open; `column`
 // counts the columns of the current output line. Only VX opens a bracket.
+//
+// A line breaks before a unit that would pass the width. `kTextBreaks`, the breaks of text
+// without brackets (Hangul script, ZW), where a unit may be wider than any line (a long
+// word): no break before a unit at the start of a line, which would leave a line that holds
+// only the break, and none before a blank, which ends the line it passes instead (so that a
+// long word after it gets a line of its own, not one of a blank and the break). VX breaks
+// before every unit that passes, as it always did: its widest unit fits any line.
 #pragma once
 
 #include <array>
@@ -39,7 +46,8 @@ struct NoHeldUnits {
   static constexpr bool holds_units() { return false; }
 };
 
-struct Cursor {
+template <bool kTextBreaks>
+struct BasicCursor {
   char* out;
   std::size_t column;
   char mark;          // the mark before a syllable in a bracket: kJoin or kOpen
@@ -68,7 +76,13 @@ struct Cursor {
     column += columns;
   }
   [[gnu::always_inline]] void put_plain_byte(char c) {
-    char* const at = put_unit_start(1);
+    char* at = nullptr;
+    if (kTextBreaks && c == ' ') {
+      put_closing_bracket();
+      at = out;
+    } else {
+      at = put_unit_start(1);
+    }
     *at = c;
     out = at + 1;
     column += 1;
@@ -124,7 +138,7 @@ struct Cursor {
   // The line broken where a unit of `columns` columns would pass the width, no bracket
   // being open. Returns where the unit goes.
   [[gnu::always_inline]] char* put_break_before(std::size_t columns) {
-    if (column + columns > width) {
+    if (column + columns > width && (!kTextBreaks || column > 0)) {
       std::memcpy(out, "\\\n", 2);
       out += 2;
       column = 0;
@@ -158,7 +172,10 @@ struct Cursor {
   }
 };
 
-static_assert(sizeof(Cursor) == 4 * sizeof(std::size_t),
+// VX's cursor, and that of text without brackets.
+using Cursor = BasicCursor<false>;
+using TextCursor = BasicCursor<true>;
+static_assert(sizeof(Cursor) == 4 * sizeof(std::size_t) && sizeof(TextCursor) == sizeof(Cursor),
               "four words, copied in and out of the forward reading at every word");
 
 }  // namespace zwvx

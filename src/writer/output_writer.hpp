@@ -51,6 +51,7 @@ struct UnitRoom {
 template <typename N>
 class OutputWriter : public UnitRoom {
  public:
+  using Cursor = typename N::Cursor;
   OutputWriter(const Settings& settings, const DebugFlags& debug, OutputBuffer& out,
                OutputBuffer& trace)
       : settings_(settings), debug_(debug), out_(out), tracer_(trace), units_(settings) {}
@@ -268,7 +269,7 @@ static_assert(OutputBuffer::kDefaultCapacity >= kMaxLineLength + UnitRoom::kMost
 static_assert(UnitRoom::kMostMarks >= 2 + 2 + 6 && UnitRoom::kMostMarks >= 4);
 // A run of plain bytes at the cursor, its "]" and whole copy, takes no more room than a
 // syllable; so does a character of at most 4 bytes with its marks.
-static_assert(1 + Cursor::kMostPlainRun <= UnitRoom::kMostSyllableBytes);
+static_assert(1 + zwvx::Cursor::kMostPlainRun <= UnitRoom::kMostSyllableBytes);
 // A syllable at the cursor: its marks and a spelling of at most 7 letters, copied in pieces
 // of 8 and 4 bytes (put_vx_letters), or 19 in a bracket of its own, and a nathsori's
 // spelling, at most as long, after its prefix.

@@ -152,22 +152,6 @@ void Vx::put_spelled_syllable(Cursor& c, Reading reading) {
   c.put_bracketed(spelling, length, length);
 }
 
-void Vx::put_nathsori(Cursor& c, const char* spelling, std::size_t length, char nath_prefix) {
-  char prefixed[longest_nathsori_spelling() + 1];
-  const char* text = lone_jamo_text(spelling);
-  std::size_t text_length = 0;
-  if (text != nullptr) {
-    text_length = std::strlen(text);
-  } else {
-    assert(length <= longest_nathsori_spelling());
-    prefixed[0] = nath_prefix;
-    std::memcpy(prefixed + 1, spelling, length);
-    text = prefixed;
-    text_length = length + 1;
-  }
-  c.put_bracketed(text, text_length, length);
-}
-
 std::size_t narrowest_width() {
   // A pass over every pair of the two tables: lazily computed once, not at every --width.
   static const std::size_t narrowest = [] {

@@ -18,6 +18,7 @@
 #include "hangul/jamo_tables.hpp"
 #include "hangul/reading.hpp"
 #include "writer/cursor.hpp"
+#include "writer/lone_jamo_text.hpp"
 
 namespace zwvx {
 
@@ -71,6 +72,7 @@ struct Vx {
   static constexpr bool kHoldsUnits = false;
   static constexpr bool kKsEscapesAreSyllables = false;
   using Units = NoHeldUnits;
+  using Cursor = zwvx::Cursor;
 
   // A syllable of the table, by the two pieces of its spelling; its ZW spelling is
   // `zw_length` bytes long, which the width test measures.
@@ -136,7 +138,24 @@ struct Vx {
 
   // A nathsori, by the canonical spelling the nathsori reader hands on: its lone-jamo
   // text, or the spelling after the nath prefix where the table lacks it, in its brackets.
-  static void put_nathsori(Cursor& c, const char* spelling, std::size_t length, char nath_prefix);
+  // The other notations write a nathsori they have no letter for so too.
+  template <typename AnyCursor>
+  static void put_nathsori(AnyCursor& c, const char* spelling, std::size_t length,
+                           char nath_prefix) {
+    char prefixed[longest_nathsori_spelling() + 1];
+    const char* text = lone_jamo_text(spelling);
+    std::size_t text_length = 0;
+    if (text != nullptr) {
+      text_length = std::strlen(text);
+    } else {
+      assert(length <= longest_nathsori_spelling());
+      prefixed[0] = nath_prefix;
+      std::memcpy(prefixed + 1, spelling, length);
+      text = prefixed;
+      text_length = length + 1;
+    }
+    c.put_bracketed(text, text_length, length);
+  }
 };
 
 // The narrowest line width that holds, after a break, every unit the writer keeps whole in

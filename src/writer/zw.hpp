@@ -14,9 +14,10 @@ struct Zw {
   static constexpr bool kHoldsUnits = true;
   static constexpr bool kKsEscapesAreSyllables = false;
   using Units = ZwSpeller;
+  using Cursor = TextCursor;
 
   // A word's ZW text from the word cache, one unit that no break falls in.
-  static void put_word(Cursor& c, const WordText& word) {
+  static void put_word(TextCursor& c, const WordText& word) {
     c.put_whole_word(word.text, word.length, word.reach);
   }
   // The ZW text of `length` bytes as put_word writes it; false where it is longer than a
