@@ -121,6 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (char& c : option) {
         if (c == '\0') c = ' ';  // an argument cannot hold a NUL
       }
+      // Files are the program's to open: an input names none (it could name a device that
+      // never ends), nor an output.
+      if (option == "--" || option.starts_with("--output")) return 0;
       options.push_back(option);
       head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
     }

@@ -136,6 +136,12 @@ class Converter::Run {
       filter_->err().flush();
       throw OptionError(err_.take() + exit.text, exit.status);
     }
+    if (filter_->names_files()) {
+      throw OptionError(
+          "zwvx: --output and the files after \"--\" are the program's: the library "
+          "translates the text it is given\n",
+          1);
+    }
     filter_->out().flush();
     filter_->err().flush();
     echo_ = out_.take();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/program_exit.hpp"
+#include "driver/file_input.hpp"
 #include "driver/processors.hpp"
 
 namespace zwvx {
@@ -15,8 +16,21 @@ Filter::Filter(OutputSink& out, OutputSink& err)
 
 void Filter::run(int argc, const char* const* argv, InputSource& input) {
   begin(argc, argv);
-  run_lines(input);
+  if (files_.empty()) {
+    run_lines(input);
+    end();
+    return;
+  }
+  FileInput files(files_, input);
+  try {
+    run_lines(files);
+  } catch (const ProgramExit&) {
+    err().append(files.messages());  // before the message that ends the run
+    throw;
+  }
+  err().append(files.messages());
   end();
+  if (!files.messages().empty()) throw ProgramExit{1, ""};
 }
 
 void Filter::begin(int argc, const char* const* argv) {
@@ -26,6 +40,12 @@ void Filter::begin(int argc, const char* const* argv) {
   // Hangul and ZW are written as the lines came, unless a width is asked for.
   if (settings.notation != Notation::kVx && !choices_.width_given) settings.line_width = 0;
   translator_.options().check_ks_options();
+  // A file that is the output would be read as it is written over.
+  for (const std::string& name : files_) {
+    if (!choices_.output.empty() && name != "-" && same_file(name, choices_.output)) {
+      fatal(1, "zwvx: %s: input file is output file\n", name.c_str());
+    }
+  }
   if (settings.pass_mode != kPassRemove) echo_options();
 }
 
@@ -68,6 +88,10 @@ void Filter::end() {
 void Filter::read_arguments(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
+    if (std::string_view(argument) == "--") {  // the files follow
+      files_.assign(argv + i + 1, argv + argc);
+      break;
+    }
     if (long_options_.parse(argument)) continue;
     if (argument[0] == '-') {
       translator_.options().parse_command_option(argument + 1);

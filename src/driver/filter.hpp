@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/output_buffer.hpp"
 #include "driver/block_run.hpp"
@@ -43,6 +45,9 @@ class Filter {
   void end();
 
   Translator& translator() { return translator_; }
+  // Whether the arguments name files to read or to write (after "--", --output), which only
+  // the program does.
+  bool names_files() const { return !files_.empty() || !choices_.output.empty(); }
   OutputBuffer& out() { return translator_.out(); }
   OutputBuffer& err() { return translator_.err(); }
 
@@ -54,6 +59,7 @@ class Filter {
   RunChoices choices_;  // jobs 0: automatic, until run_lines has made the choice
   LongOptionParser long_options_;
   std::unique_ptr<char[]> line_buffer_;  // the serial run's, kept from run to run
+  std::vector<std::string> files_;       // the files named after "--", to be read in turn
   BlockCounts* block_counts_ = nullptr;  // where a probe counts what the runs in blocks do
 };
 

@@ -125,19 +125,98 @@ class FdSink final : public zwvx::OutputSink {
   bool written_ = false;
 };
 
+// Whether the run reads standard input: without files named after "--", or with "-" among
+// them.
+bool reads_standard_input(int argc, char** argv) {
+  int i = 1;
+  while (i < argc && std::strcmp(argv[i], "--") != 0) ++i;
+  if (i == argc) return true;
+  for (++i; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-") == 0) return true;
+  }
+  return false;
+}
+
+// --output=FILE: the output goes to a new file beside FILE, which takes FILE's name only
+// when the run ends well (rename is atomic), so that a failed run leaves FILE as it was.
+class OutputFile {
+ public:
+  // Opens the new file; null and a message in `error` where it cannot be, or where
+  // standard input, which the run reads, is FILE itself.
+  bool open(const char* name, bool reads_input, std::string& error) {
+    name_ = name;
+    struct stat target {};
+    const bool exists = ::stat(name, &target) == 0;
+    struct stat input {};
+    if (exists && reads_input && ::fstat(STDIN_FILENO, &input) == 0 &&
+        input.st_dev == target.st_dev && input.st_ino == target.st_ino) {
+      error = std::string("zwvx: ") + name + ": input file is output file\n";
+      return false;
+    }
+    const std::string path(name);
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    temporary_ = folder + "." + base + ".zwvx-XXXXXX";
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      error = system_error_message(name, errno);
+      return false;
+    }
+    // The mode a new file gets, or the one FILE has.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    (void)::fchmod(fd_, exists ? target.st_mode & 07777 : 0666 & ~mask);
+    return true;
+  }
+  int fd() const { return fd_; }
+  // Gives the new file FILE's name where `keep`, else removes it; false and a message where
+  // the rename fails.
+  bool finish(bool keep, std::string& error) {
+    if (keep && ::rename(temporary_.c_str(), name_) != 0) {
+      error = system_error_message(name_, errno);
+      keep = false;
+    }
+    if (!keep) ::unlink(temporary_.c_str());
+    return error.empty();
+  }
+
+ private:
+  const char* name_ = nullptr;
+  std::string temporary_;
+  int fd_ = -1;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   FdSource input(STDIN_FILENO);
-  FdSink output(STDOUT_FILENO, true);
   FdSink errors(STDERR_FILENO, false);
+  const char* const output_name = zwvx::output_operand(argc, argv);
+  OutputFile file;
+  if (output_name != nullptr) {
+    std::string error;
+    if (!file.open(output_name, reads_standard_input(argc, argv), error)) {
+      errors.write(error.data(), error.size());
+      return 1;
+    }
+  }
+  const int output_fd = output_name != nullptr ? file.fd() : STDOUT_FILENO;
+  FdSink output(output_fd, true);
   int status = zwvx::run_filter(argc, argv, input, output, errors);
   // A standard output that was closed from the start is no error while nothing was written
   // to it; a failure to close it after writing is.
-  if (!output.failed() && ::close(STDOUT_FILENO) != 0 && (output.written() || errno != EBADF)) {
+  if (!output.failed() && ::close(output_fd) != 0 && (output.written() || errno != EBADF)) {
     const std::string message = system_error_message("write error", errno);
     errors.write(message.data(), message.size());
     status = 1;
+  }
+  if (output_name != nullptr) {
+    std::string error;
+    if (!file.finish(status == 0 && !output.failed(), error)) {
+      errors.write(error.data(), error.size());
+      status = 1;
+    }
   }
   return status;
 }

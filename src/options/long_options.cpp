@@ -41,6 +41,10 @@ const char kLongOptionsHelp[] =
     "                  output is the same; for comparison)\n"
     "  --word-cache-ways=N  the words met before a thread keeps, a power of two from 4\n"
     "                  to 131072 (default 16384; the output is the same; for tuning)\n"
+    "  --output=FILE   write to FILE instead of standard output: to a new file beside it,\n"
+    "                  which takes its name only when the run ends well\n"
+    "  --              the end of the options: every argument after it names a file to\n"
+    "                  read, in turn as one input (\"-\": standard input)\n"
     "  --help          this text, on standard output\n"
     "  --version       the version, on standard output\n";
 
@@ -88,6 +92,12 @@ bool LongOptionParser::parse(const char* argument) {
     settings_.word_cache = 0;
     return true;
   }
+  constexpr std::string_view kOutput = "--output=";
+  if (given.starts_with(kOutput)) {
+    if (given.size() == kOutput.size()) fatal(1, "zwvx: %s: a file name is needed\n", argument);
+    choices_.output = given.substr(kOutput.size());
+    return true;
+  }
   constexpr std::string_view kTo = "--to=";
   if (given.starts_with(kTo)) {
     const std::string_view name = given.substr(kTo.size());
@@ -104,6 +114,18 @@ bool LongOptionParser::parse(const char* argument) {
     return true;
   }
   return parse_number(argument);
+}
+
+const char* output_operand(int argc, const char* const* argv) {
+  constexpr std::string_view kOutput = "--output=";
+  const char* output = nullptr;
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+    const std::string_view argument(argv[i]);
+    if (argument.starts_with(kOutput) && argument.size() > kOutput.size()) {
+      output = argv[i] + kOutput.size();
+    }
+  }
+  return output;
 }
 
 bool LongOptionParser::parse_number(const char* argument) {

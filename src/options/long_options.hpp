@@ -31,7 +31,12 @@ struct RunChoices {
   unsigned jobs = 0;  // 0: automatic
   std::size_t block_size = kDefaultBlockSize;
   bool width_given = false;  // --width: else Hangul and ZW are written without breaks
+  std::string output;        // --output=FILE: the file the program's entry writes, or none
 };
+
+// The file that "--output=FILE" names before a "--" among the arguments (the last, where
+// several do), or null: the program's entry opens it before the run.
+const char* output_operand(int argc, const char* const* argv);
 
 class LongOptionParser {
  public:
