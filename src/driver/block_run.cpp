@@ -208,8 +208,10 @@ class BlockRun {
         capacity_(block_size_ + kMaxLineLength + 2),
         counts_(counts),
         scan_options_(scan_settings_, scan_state_, no_debug_, no_messages_) {
-    // Two blocks a job: one being translated, one waiting, and the one being read.
-    slots_.resize(2 * static_cast<std::size_t>(jobs) + 1);
+    // Two blocks a job: one being translated, one waiting, and the one being read; fewer
+    // where they would hold more than kMostTextInFlight.
+    slots_.resize(std::clamp<std::size_t>(kMostTextInFlight / capacity_, 3,
+                                          2 * static_cast<std::size_t>(jobs) + 1));
   }
 
   BlockRun(const BlockRun&) = delete;

@@ -38,6 +38,10 @@ namespace zwvx {
 
 // The most jobs that an automatic choice takes (each holds a few MiB).
 inline constexpr unsigned kMostAutomaticJobs = 64;
+// The most bytes of text the blocks in flight hold in all, whatever the block size: large
+// blocks take fewer slots than two a job (three at the least), so that the run's memory is
+// bounded by the blocks' text and their output.
+inline constexpr std::size_t kMostTextInFlight = std::size_t{256} << 20;
 
 // The jobs an automatic choice takes on `processors`: one a processor, but one where there
 // are more than two, left to the threads that read and write (on 15 processors, 200 MB of

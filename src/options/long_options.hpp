@@ -15,7 +15,9 @@ namespace zwvx {
 // first: large enough that a block's hand-over costs nothing beside its translation, small
 // enough that the blocks in flight stay within a few MiB per job.
 inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
-inline constexpr std::size_t kMostBlockSize = std::size_t{1} << 30;
+// The largest block that may be asked for: the blocks in flight, and their output, stay
+// within a few hundred MiB (kMostTextInFlight, block_run.hpp).
+inline constexpr std::size_t kMostBlockSize = std::size_t{64} << 20;
 // The most jobs that may be asked for.
 inline constexpr unsigned kMostJobs = 256;
 // The ways of the table of words met before: a power of two in this range.
