@@ -32,7 +32,13 @@ check "find_package(zwvx CONFIG)" "$work/cmake/hello"
 
 pc_dir=$(dirname "$(find "$work/prefix" -name zwvx.pc)")
 # shellcheck disable=SC2046
-c++ -std=c++20 "$here/hello.cpp" -o "$work/hello-pc" $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs zwvx)
+c++ -std=c++20 "$here/hello.cpp" -o "$work/hello-pc" \
+  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --static --cflags --libs zwvx)
+# The file names no path of the machine it was built on.
+if grep -q '/usr/\|\.a\b' "$pc_dir/zwvx.pc"; then
+  echo "package: zwvx.pc names a path of this machine:"; cat "$pc_dir/zwvx.pc"
+  failures=$((failures + 1))
+fi
 check "pkg-config zwvx" "$work/hello-pc"
 
 exit $((failures > 0))
