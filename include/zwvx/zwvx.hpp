@@ -34,15 +34,19 @@ struct Result {
 };
 
 // Options that the program would refuse, or that end it before any text (the usage text,
-// the version): `what()` is the message the program prints, `status` its exit status.
+// the version): `what()` is the message the program prints, `status` its exit status, and
+// `on_standard_output()` whether it prints it there (--help, --version) rather than on
+// standard error.
 class ZWVX_API OptionError : public std::runtime_error {
  public:
-  OptionError(const std::string& message, int status)
-      : std::runtime_error(message), status_(status) {}
+  OptionError(const std::string& message, int status, bool on_standard_output = false)
+      : std::runtime_error(message), status_(status), on_standard_output_(on_standard_output) {}
   int status() const { return status_; }
+  bool on_standard_output() const { return on_standard_output_; }
 
  private:
   int status_;
+  bool on_standard_output_;
 };
 
 // Where the output of a translation may go instead of into the Result: `write` gets it in

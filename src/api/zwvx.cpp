@@ -134,7 +134,8 @@ class Converter::Run {
       // The warnings written before the end come before its message, as the program
       // writes them.
       filter_->err().flush();
-      throw OptionError(err_.take() + exit.text, exit.status);
+      throw OptionError(err_.take() + exit.text, exit.status,
+                        exit.stream == ProgramExit::Stream::kStandardOutput);
     }
     if (filter_->names_files()) {
       throw OptionError(

@@ -7,18 +7,21 @@
 //     converter = zwvx.Converter(["-capoff"])
 //     converter.translate_file(source, target)              # binary file objects
 //
-// Bytes give bytes; a str, which needs --utf8, --hangul, --to=hangul or --to=zw among the
-// options, gives a str.
+// Bytes (or any other buffer, such as a memoryview) give bytes; a str, which needs the input
+// read as UTF-8 (--utf8, --hangul, --to=hangul or --to=zw among the options), gives a str.
 // A text that ends the run with an error, and options the program refuses, raise
 // zwvx.Error, whose message is the program's (as bytes in its `message`, and decoded with
-// "surrogateescape" as its str) and which carries the output written before the error and
-// the exit status. The translations run without the interpreter's lock.
+// "surrogateescape", without its line feed, as its str) and which carries the output
+// written before the error and the exit status. Options that end the program with status 0
+// before any text (--help, --version) give their text as the output of every translation.
+// The translations run without the interpreter's lock.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,13 +48,24 @@ py::str decoded(const std::string& text) {
 
 // A message may hold any bytes (an option's parameter, a line it quotes): str(error) is it
 // decoded as by decoded(), and error.message the bytes as the program wrote them.
-[[noreturn]] void raise_error(const std::string& message, int status, py::object output) {
-  py::object error = py::reinterpret_borrow<py::object>(error_type)(decoded(message));
+py::object make_error(const std::string& message, int status, py::object output) {
+  std::string_view shown(message);
+  if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
+  py::object error =
+      py::reinterpret_borrow<py::object>(error_type)(decoded(std::string(shown)));
   error.attr("message") = py::bytes(message);
   error.attr("status") = status;
   error.attr("output") = std::move(output);
+  return error;
+}
+
+[[noreturn]] void raise_error(py::object error) {
   PyErr_SetObject(error_type, error.ptr());
   throw py::error_already_set();
+}
+
+[[noreturn]] void raise_error(const std::string& message, int status, py::object output) {
+  raise_error(make_error(message, status, std::move(output)));
 }
 
 // The output of a translation written straight into a bytes object as it is produced, so
@@ -134,29 +148,42 @@ bool reads_utf8(const std::vector<std::string>& options) {
 // as UTF-8, since otherwise what is written need not be UTF-8.
 class PyConverter {
  public:
-  explicit PyConverter(const std::vector<std::string>& options)
-      : converter_(make(options)), utf8_(reads_utf8(options)) {}
+  explicit PyConverter(const std::vector<std::string>& options) : utf8_(reads_utf8(options)) {
+    try {
+      converter_.emplace(options);
+    } catch (const zwvx::OptionError& error) {
+      if (error.status() != 0) raise_error(error.what(), error.status(), py::none());
+      // The usage text, the version: the output of every translation, or its messages.
+      (error.on_standard_output() ? ended_ : ended_messages_) = error.what();
+      messages_ = py::bytes(ended_messages_);
+    }
+  }
 
   py::object translate(const py::object& data) {
     const bool text = is_text(data);
+    if (!converter_) return as_object(ended_, text);
     std::string copy;
     const std::string_view input = view_of(data, copy);
     zwvx::Result result;
     if (text) {
       py::gil_scoped_release unlocked;
-      result = converter_.translate(input);
+      result = converter_->translate(input);
     } else {
       // Bytes are written in place: room for what a text commonly gives, and then some.
       BytesOutput output(input.size() + input.size() / 2 + 4096);
       {
         py::gil_scoped_release unlocked;
-        result = converter_.translate(input, output);
+        result = converter_->translate(input, output);
       }
       return finished(result, output.finish());
     }
     return finished(result, as_object(result.output, true));
   }
 
+  // Each text a run of its own. Where one ends its run with an error, the others are still
+  // translated: zwvx.Error is raised for the first that failed, with its `index` in the
+  // texts, and `results`, a list with the output of each text, or the zwvx.Error of each
+  // that failed.
   py::list translate_many(const py::iterable& items) {
     std::vector<py::object> held;  // keeps the views' objects alive
     std::vector<std::string_view> inputs;
@@ -168,35 +195,54 @@ class PyConverter {
       texts.push_back(is_text(held[i]));
       inputs.push_back(view_of(held[i], copies[i]));
     }
+    py::list outputs(inputs.size());
+    if (!converter_) {
+      for (std::size_t i = 0; i < inputs.size(); ++i) outputs[i] = as_object(ended_, texts[i]);
+      return outputs;
+    }
     std::vector<zwvx::Result> results(inputs.size());
     {
       py::gil_scoped_release unlocked;
-      for (std::size_t i = 0; i < inputs.size(); ++i) results[i] = converter_.translate(inputs[i]);
+      for (std::size_t i = 0; i < inputs.size(); ++i) results[i] = converter_->translate(inputs[i]);
     }
-    py::list outputs(inputs.size());
+    py::object first_failed = py::none();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-      outputs[i] = finished(results[i], as_object(results[i].output, texts[i]));
+      py::object output = as_object(results[i].output, texts[i]);
+      if (results[i].status == 0) {
+        outputs[i] = std::move(output);
+        continue;
+      }
+      outputs[i] = make_error(results[i].errors, results[i].status, std::move(output));
+      if (first_failed.is_none()) {
+        first_failed = outputs[i];
+        first_failed.attr("index") = i;
+      }
     }
-    return outputs;
+    if (!results.empty()) messages_ = py::bytes(results.back().errors);
+    if (first_failed.is_none()) return outputs;
+    first_failed.attr("results") = outputs;
+    raise_error(first_failed);
   }
 
   py::object feed(const py::object& data) {
     stream_is_text_ = is_text(data);
+    if (!converter_) return as_object("", stream_is_text_);
     std::string copy;
     const std::string_view input = view_of(data, copy);
     std::string output;
     {
       py::gil_scoped_release unlocked;
-      output = converter_.feed(input);
+      output = converter_->feed(input);
     }
     return as_object(output, stream_is_text_);
   }
 
   py::object finish() {
+    if (!converter_) return as_object(ended_, stream_is_text_);
     zwvx::Result result;
     {
       py::gil_scoped_release unlocked;
-      result = converter_.finish();
+      result = converter_->finish();
     }
     return finished(result, as_object(result.output, stream_is_text_));
   }
@@ -225,20 +271,14 @@ class PyConverter {
             "zwvx: a str needs --utf8, --hangul, --to=hangul or --to=zw among the options");
       return true;
     }
-    if (!py::isinstance<py::bytes>(data) && !py::isinstance<py::bytearray>(data)) {
-      throw py::type_error("zwvx: the text must be bytes or str");
+    if (!PyObject_CheckBuffer(data.ptr())) {
+      throw py::type_error("zwvx: the text must be str, bytes or another buffer");
     }
     return false;
   }
-  static zwvx::Converter make(const std::vector<std::string>& options) {
-    try {
-      return zwvx::Converter(options);
-    } catch (const zwvx::OptionError& error) {
-      raise_error(error.what(), error.status(), py::none());
-    }
-  }
   // The bytes of a text without a copy where they cannot change while it is translated
-  // (bytes, and the UTF-8 form a str keeps); a bytearray is copied into `copy`.
+  // (bytes, and the UTF-8 form a str keeps); any other buffer (a bytearray, a memoryview,
+  // an array) is copied into `copy`, since it may change while the lock is released.
   static std::string_view view_of(const py::object& data, std::string& copy) {
     if (py::isinstance<py::str>(data)) {
       Py_ssize_t size = 0;
@@ -246,14 +286,19 @@ class PyConverter {
       if (utf8 == nullptr) throw py::error_already_set();
       return {utf8, static_cast<std::size_t>(size)};
     }
-    if (py::isinstance<py::bytearray>(data)) {
-      copy = py::bytearray(data).cast<std::string>();
-      return copy;
+    if (PyBytes_Check(data.ptr())) {
+      char* bytes = nullptr;
+      Py_ssize_t size = 0;
+      if (PyBytes_AsStringAndSize(data.ptr(), &bytes, &size) != 0) throw py::error_already_set();
+      return {bytes, static_cast<std::size_t>(size)};
     }
-    char* bytes = nullptr;
-    Py_ssize_t size = 0;
-    if (PyBytes_AsStringAndSize(data.ptr(), &bytes, &size) != 0) throw py::error_already_set();
-    return {bytes, static_cast<std::size_t>(size)};
+    Py_buffer buffer;
+    if (PyObject_GetBuffer(data.ptr(), &buffer, PyBUF_C_CONTIGUOUS) != 0) {
+      throw py::error_already_set();
+    }
+    copy.assign(static_cast<const char*>(buffer.buf), static_cast<std::size_t>(buffer.len));
+    PyBuffer_Release(&buffer);
+    return copy;
   }
   static py::object as_object(const std::string& output, bool text) {
     if (text) return decoded(output);
@@ -266,7 +311,11 @@ class PyConverter {
     return output;
   }
 
-  zwvx::Converter converter_;
+  // Null where the options ended the program before any text, with status 0: then `ended_`
+  // is what it wrote (the usage text, the version), every translation's output.
+  std::optional<zwvx::Converter> converter_;
+  std::string ended_;
+  std::string ended_messages_;
   py::object messages_ = py::bytes();
   bool utf8_;
   bool stream_is_text_ = false;
@@ -289,9 +338,12 @@ PYBIND11_MODULE(zwvx, module) {
            }),
            py::arg("options") = py::tuple())
       .def("translate", &PyConverter::translate, py::arg("data"),
-           "A whole text (bytes, or str with --utf8), as the program's standard input.")
+           "A whole text (bytes or another buffer, or str where the input is read as "
+           "UTF-8), as the program's standard input.")
       .def("translate_many", &PyConverter::translate_many, py::arg("texts"),
-           "Each text of an iterable as a run of its own; a list of the outputs.")
+           "Each text of an iterable as a run of its own; a list of the outputs. Where texts "
+           "fail, zwvx.Error for the first, with `index` and `results` (each text's output, "
+           "or its zwvx.Error).")
       .def("feed", &PyConverter::feed, py::arg("chunk"),
            "The next chunk of a stream; returns the output that has become final.")
       .def("finish", &PyConverter::finish, "Ends the stream; returns the rest of the output.")

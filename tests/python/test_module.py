@@ -85,8 +85,9 @@ def test_end_to_end_case(case):
         output = converter.translate(case["stdin"])
     except zwvx.Error as error:
         assert error.status == case["status"]
-        message = str(error).encode("utf-8", "surrogateescape")
-        if error.output is None:  # the options ended the run: the usage text, or a refusal
+        message = error.message
+        assert str(error).encode("utf-8", "surrogateescape") == message.rstrip(b"\n")
+        if error.output is None:  # the options refused
             assert message == case["stdout"] + case["stderr"]
         else:
             assert error.output == case["stdout"]
@@ -130,12 +131,46 @@ def test_the_notations_take_and_give_str():
 def test_errors_carry_the_message_and_the_output():
     with pytest.raises(zwvx.Error) as refused:
         zwvx.Converter(["-nosuch"])
-    assert str(refused.value) == 'unknown or illegal option "nosuch"\n'
+    assert str(refused.value) == 'unknown or illegal option "nosuch"'
+    assert refused.value.message == b'unknown or illegal option "nosuch"\n'
     assert refused.value.status == 1
     with pytest.raises(zwvx.Error) as ended:
         zwvx.translate(b"han\n" + b"a" * 9000 + b"\nguk\n")
-    assert str(ended.value) == "line #2 too long\n"
+    assert str(ended.value) == "line #2 too long"
     assert ended.value.output == b"[han]\n"
+
+
+def test_help_and_version_give_their_text():
+    assert zwvx.translate(b"", options=["--version"]) == b"zwvx 1.41\n"
+    help_text = zwvx.translate(b"", options=["--help"]).decode()
+    assert help_text.startswith("ZWVX") and "--output=FILE" in help_text
+    # The usage text of "-?" goes to standard error, as the program writes it.
+    asked = zwvx.Converter(["-?"])
+    assert asked.translate(b"hangug\n") == b""
+    assert asked.messages.startswith(b"ZWVX")
+
+
+def test_any_buffer_is_a_text():
+    expected = b"[han-guk] [mal]\n"
+    assert zwvx.translate(memoryview(b"hangug mal\n")) == expected
+    assert zwvx.translate(bytearray(b"hangug mal\n")) == expected
+    import array
+    assert zwvx.translate(array.array("B", b"hangug mal\n")) == expected
+    with pytest.raises(TypeError):
+        zwvx.translate(12)
+
+
+def test_many_texts_say_which_failed_and_keep_the_others():
+    converter = zwvx.Converter()
+    too_long = b"han\n" + b"a" * 9000 + b"\n"
+    with pytest.raises(zwvx.Error) as failed:
+        converter.translate_many([b"hangug", too_long, b"mal", too_long])
+    assert failed.value.index == 1
+    assert str(failed.value) == "line #2 too long"
+    results = failed.value.results
+    assert results[0] == b"[han-guk]\n" and results[2] == b"[mal]\n"
+    assert isinstance(results[1], zwvx.Error) and results[1].output == b"[han]\n"
+    assert isinstance(results[3], zwvx.Error) and results[3].status == 1
 
 
 def test_many_short_texts():
@@ -168,7 +203,7 @@ NOT_UTF8_MESSAGE = b', parameter too long: "//opt zwon \xff' + b"p" * 18
 def test_messages_that_are_not_utf8_reach_the_caller_on_every_path():
     def check(error, output, line=2):
         assert error.message.startswith(b"line #%05d" % line + NOT_UTF8_MESSAGE)
-        assert str(error).encode("utf-8", "surrogateescape") == error.message
+        assert str(error).encode("utf-8", "surrogateescape") == error.message.rstrip(b"\n")
         assert error.status == 1
         assert error.output == output
 
