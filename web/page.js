@@ -3,10 +3,16 @@
 // page as text, never as HTML.
 'use strict';
 
+// The sample, and the Hangul it means (kSampleHangul), which the page's test holds it to.
 const kSample = `// a sample: ZW in, VX out
 hangug mal, kheophi
-seoul-eun khun dosi-ipnida.
+seoul-eun kheun dosi-ipnida.
 Hangeul-eun sejong-i mandeul-eossda.
+`;
+const kSampleHangul = `// a sample: ZW in, VX out
+한국 말, 커피
+서울은 큰 도시입니다.
+한글은 세종이 만들었다.
 `;
 // Texts longer than this are kept whole for the translation and the download, but only
 // their beginning is shown.

@@ -68,6 +68,10 @@ try {
     assert.match(await page.$eval('#input', (e) => e.value), /hangug mal, kheophi/);
     assert.match(await output(), /\[han-guk\] \[mal\], \[k'eo-p'i\]/);
     assert.equal(await status(), '0');
+    // The sample reads as the Hangul it means.
+    await setControl('to', 'hangul');
+    assert.equal(await output(), await page.evaluate(() => kSampleHangul));
+    await setControl('to', 'vx');
   });
 
   await check('typed ZW is translated as the program translates it', async () => {
