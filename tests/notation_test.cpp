@@ -242,12 +242,17 @@ TEST(Notations, OptionLinesMarksAndMessagesAreAsInVx) {
   const RunResult refused = testing::run_filter_on({"--to=braille"}, "han\n");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "zwvx: --to=braille: the notation must be vx, hangul or zw\n");
-  // A line too long ends the run as in VX, after what came before it.
-  const RunResult too_long = testing::run_filter_on({"--to=zw"}, "han\n" + std::string(9000, 'a') + "\n");
-  const RunResult too_long_vx = testing::run_filter_on({}, "han\n" + std::string(9000, 'a') + "\n");
+  // Under VX's limit, a line too long ends the run as in VX, after what came before it; a
+  // run in Hangul script or ZW takes any line unless a limit is given.
+  const std::string long_line = "han\n" + std::string(9000, '9') + "\n";
+  const RunResult too_long = testing::run_filter_on({"--to=zw", "--max-line=7997"}, long_line);
+  const RunResult too_long_vx = testing::run_filter_on({}, long_line);
   EXPECT_EQ(too_long.status, too_long_vx.status);
   EXPECT_EQ(too_long.err, too_long_vx.err);
   EXPECT_EQ(too_long.out, "han\n");
+  const RunResult taken = testing::run_filter_on({"--to=hangul"}, long_line);
+  EXPECT_EQ(taken.status, 0);
+  EXPECT_EQ(taken.out, "\xED\x95\x9C\n" + std::string(9000, '9') + "\n");
 }
 
 // ZW text of every kind of unit, read back in any notation, gives what the text gives:

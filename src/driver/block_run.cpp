@@ -46,6 +46,7 @@ struct Block {
   std::size_t length = 0;  // the bytes read into the block
   std::size_t lines = 0;   // of them, the whole lines that the block translates
   std::uint64_t number = 0;
+  bool long_line = false;             // its lines end before a line longer than the buffer
   Settings start;                     // before its first line
   RunState start_state;               // the same; its `zw_active` the guess
   std::optional<ProgramExit> ending;  // what ends the run after its lines
@@ -198,12 +199,14 @@ class Jobs {
 
 class BlockRun {
  public:
-  BlockRun(Translator& main, InputSource& input, unsigned jobs, std::size_t block_size,
-           BlockCounts& counts)
+  BlockRun(Translator& main, InputSource& input, const RunChoices& choices, BlockCounts& counts)
       : main_(main),
         input_(input),
-        jobs_(jobs),
-        block_size_(std::max<std::size_t>(block_size, 1)),
+        jobs_(choices.jobs),
+        block_size_(std::max<std::size_t>(choices.block_size, 1)),
+        limit_{choices.max_line},
+        // A line may end no later than the longest line, or the limit where it is shorter.
+        line_window_(limit_.takes_pieces() ? kMaxLineLength : limit_.most_bytes + 1),
         // Whole lines to the block size, an unfinished line, and the NUL after a last line.
         capacity_(block_size_ + kMaxLineLength + 2),
         counts_(counts),
@@ -211,7 +214,7 @@ class BlockRun {
     // Two blocks a job: one being translated, one waiting, and the one being read; fewer
     // where they would hold more than kMostTextInFlight.
     slots_.resize(std::clamp<std::size_t>(kMostTextInFlight / capacity_, 3,
-                                          2 * static_cast<std::size_t>(jobs) + 1));
+                                          2 * static_cast<std::size_t>(jobs_) + 1));
   }
 
   BlockRun(const BlockRun&) = delete;
@@ -235,6 +238,7 @@ class BlockRun {
   bool start_threads();
   RunState& start_here(const Block& block);
   void translate_here(Block& block);
+  void translate_long_line(Block& block, bool& at_end);
   void carry_tail(Block& from, Block& to);
   void await_input();
   void write_all();
@@ -253,6 +257,8 @@ class BlockRun {
   InputSource& input_;
   const unsigned jobs_;
   const std::size_t block_size_;
+  const LineLimit limit_;
+  const std::size_t line_window_;
   const std::size_t capacity_;
   BlockCounts& counts_;
 
@@ -311,6 +317,12 @@ void BlockRun::run() {
   for (;;) {
     Block& block = reading();
     scan(block, at_end);
+    if (block.long_line) {
+      write_all();
+      translate_here(block);
+      translate_long_line(block, at_end);
+      continue;
+    }
     if (stopped_ || at_end) {
       write_all();
       translate_here(block);
@@ -353,6 +365,7 @@ void BlockRun::begin_block(Block& block) {
   block.length = 0;
   block.lines = 0;
   block.number = next_number_++;
+  block.long_line = false;
   block.start = scan_settings_;
   block.start_state = scan_state_;
   block.ending.reset();
@@ -374,12 +387,15 @@ void BlockRun::scan(Block& block, bool at_end) {
   std::size_t start = block.lines;
   while (start < block.length && start < block_size_) {
     const std::size_t available = block.length - start;
-    const std::size_t window = std::min(available, kMaxLineLength);
+    const std::size_t window = std::min(available, line_window_);
     const auto* last_feed = static_cast<const char*>(::memrchr(text + start, '\n', window));
     std::size_t end = 0;  // the lines from `start` to `end` are whole
     if (last_feed != nullptr) {
       end = static_cast<std::size_t>(last_feed - text) + 1;
-    } else if (available > kMaxLineLength) {
+    } else if (available > line_window_ && limit_.takes_pieces()) {
+      block.long_line = true;  // after the lines before it
+      return;
+    } else if (available > line_window_) {
       block.ending = line_too_long(scan_state_.line_number + 1);
       stopped_ = true;
       return;
@@ -565,6 +581,58 @@ void BlockRun::translate_here(Block& block) {
   carry_tail(block, block);
 }
 
+// The line longer than the line buffer at the start of `block`, on this thread, nothing
+// being in flight: piece by piece as the serial run translates it (LineReader), reading more
+// into the block as it goes. The block then holds what follows the line, and the scan goes
+// on from the settings the line leaves (an option line takes effect).
+void BlockRun::translate_long_line(Block& block, bool& at_end) {
+  start_here(block);
+  ++main_.state().line_number;
+  const bool utf8 = main_.settings().utf8 != 0;
+  std::size_t line_bytes = 0;
+  std::size_t rest = 0;  // the bytes after the line
+  bool first = true;
+  for (;;) {
+    char* const text = block.text.get();
+    const std::size_t available = block.length;
+    auto* feed = static_cast<char*>(std::memchr(text, '\n', std::min(available, kMaxLineLength)));
+    if (feed != nullptr || (at_end && available <= kMaxLineLength)) {  // its last piece
+      const std::size_t length = feed != nullptr ? static_cast<std::size_t>(feed - text) : available;
+      if (limit_.passed_by(line_bytes + length, feed == nullptr)) {
+        throw line_too_long(main_.state().line_number);
+      }
+      text[length] = '\0';
+      main_.handle_piece(text, length, first, true);
+      const std::size_t consumed = feed != nullptr ? length + 1 : length;
+      rest = available - consumed;
+      std::memmove(text, text + consumed, rest);
+      break;
+    }
+    if (available > kMaxLineLength) {
+      const std::size_t length = piece_length(text, utf8);
+      line_bytes += length;
+      if (limit_.passed_by(line_bytes + 1, true)) throw line_too_long(main_.state().line_number);
+      const char cut = text[length];
+      text[length] = '\0';
+      main_.handle_piece(text, length, first, false);
+      text[length] = cut;
+      first = false;
+      std::memmove(text, text + length, available - length);
+      block.length -= length;
+      continue;
+    }
+    flush();  // what is written reaches its reader before the filter waits for more input
+    const std::size_t n = input_.read(text + block.length, capacity_ - 1 - block.length);
+    at_end = n == 0;
+    block.length += n;
+  }
+  zw_active_ = guess_ = main_.state().zw_active;
+  scan_settings_ = main_.settings();
+  scan_state_ = main_.state();
+  begin_block(block);
+  block.length = rest;
+}
+
 // Translates a block whose guess was wrong from the state the block before it ended in, on
 // this thread, up to the first checkpoint where the job's translation is in the same state;
 // from there on the job's output is the block's.
@@ -653,10 +721,10 @@ void BlockRun::write_block(Block& block) {
 
 }  // namespace
 
-void run_in_blocks(Translator& main, InputSource& input, unsigned jobs, std::size_t block_size,
+void run_in_blocks(Translator& main, InputSource& input, const RunChoices& choices,
                    BlockCounts* counts) {
   BlockCounts ignored;
-  BlockRun run(main, input, jobs, block_size, counts != nullptr ? *counts : ignored);
+  BlockRun run(main, input, choices, counts != nullptr ? *counts : ignored);
   run.run();
 }
 

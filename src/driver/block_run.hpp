@@ -66,7 +66,10 @@ struct BlockCounts {
 // last line, as a serial run over the same lines would (its line number counting the lines
 // read). Throws ProgramExit where the serial run would end, after writing what it would have
 // written by then.
-void run_in_blocks(Translator& main, InputSource& input, unsigned jobs, std::size_t block_size,
+// The jobs, the block size and the longest line are `choices`'. A line longer than the line
+// buffer, which the limit takes, ends the block before it: every block in flight is written,
+// and the line is translated in pieces on this thread, as the serial run translates it.
+void run_in_blocks(Translator& main, InputSource& input, const RunChoices& choices,
                    BlockCounts* counts = nullptr);
 
 }  // namespace zwvx

@@ -37,8 +37,12 @@ void Filter::begin(int argc, const char* const* argv) {
   Settings& settings = translator_.settings();
   settings.case_split = 1;  // before any option is read
   read_arguments(argc, argv);
-  // Hangul and ZW are written as the lines came, unless a width is asked for.
+  // Hangul and ZW are written as the lines came, unless a width is asked for, and take lines
+  // of any length, unless a limit is; VX keeps the limit it always had.
   if (settings.notation != Notation::kVx && !choices_.width_given) settings.line_width = 0;
+  if (!choices_.max_line_given) {
+    choices_.max_line = settings.notation == Notation::kVx ? kMaxLineLength - 1 : 0;
+  }
   translator_.options().check_ks_options();
   // A file that is the output would be read as it is written over.
   for (const std::string& name : files_) {
@@ -61,16 +65,20 @@ void Filter::run_lines(InputSource& input, std::size_t size) {
   if (!serial && choices_.jobs == 0) choices_.jobs = automatic_jobs(available_processors());
   if (serial || choices_.jobs <= 1) {
     if (!line_buffer_) line_buffer_ = std::make_unique<char[]>(kLineBufferSize);
-    LineReader lines(input, out(), err(), line_buffer_.get());
+    LineReader lines(input, out(), err(), line_buffer_.get(), line_limit(),
+                     translator_.settings().utf8 != 0);
     char* line = nullptr;
     std::size_t length = 0;
+    bool first = true;
     for (;;) {
-      ++state.line_number;
-      if (!lines.next_line(line, length, state.line_number)) break;
-      translator_.handle_line(line, length);
+      if (first) ++state.line_number;
+      bool last = true;
+      if (!lines.next_line(line, length, state.line_number, last)) break;
+      translator_.handle_piece(line, length, first, last);
+      first = last;
     }
   } else {
-    run_in_blocks(translator_, input, choices_.jobs, choices_.block_size, block_counts_);
+    run_in_blocks(translator_, input, choices_, block_counts_);
     ++state.line_number;  // as the serial run leaves it, past the last line
   }
 }

@@ -45,6 +45,8 @@ class Filter {
   void end();
 
   Translator& translator() { return translator_; }
+  // The longest line the run takes (--max-line).
+  LineLimit line_limit() const { return {choices_.max_line}; }
   // Whether the arguments name files to read or to write (after "--", --output), which only
   // the program does.
   bool names_files() const { return !files_.empty() || !choices_.output.empty(); }

@@ -47,8 +47,34 @@ std::size_t count_line_feeds(const char* text, std::size_t size) {
   return count;
 }
 
-LineReader::LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err, char* buffer)
-    : input_(input), out_(out), err_(err), data_(buffer) {}
+std::size_t piece_length(const char* text, bool utf8) {
+  // The last blank that may end a piece, from the end of the longest piece back: a ks escape
+  // whose digits it stands among sends the search before the escape, so that every byte is
+  // looked at about once.
+  std::size_t blank = kMostPiece - 1;
+  while (blank > 0) {
+    if (text[blank] != ' ' || (!utf8 && static_cast<unsigned char>(text[blank - 1]) >= 0x80)) {
+      --blank;
+      continue;
+    }
+    // The digits of an escape: blanks, signs, hex digits and "x" after "<ks:".
+    std::size_t at = blank;
+    while (at > 0 && std::strchr(" \t\v\f\r+-xX0123456789abcdefABCDEF", text[at - 1]) != nullptr &&
+           text[at - 1] != '\0') {
+      --at;
+    }
+    if (at >= 4 && std::memcmp(text + at - 4, "<ks:", 4) == 0) {
+      blank = at - 4;
+      continue;
+    }
+    return blank + 1;
+  }
+  return kMostPiece;
+}
+
+LineReader::LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err, char* buffer,
+                       LineLimit limit, bool utf8)
+    : input_(input), out_(out), err_(err), data_(buffer), limit_(limit), utf8_(utf8) {}
 
 void LineReader::fill() {
   if (begin_ > 0) {
@@ -64,27 +90,49 @@ void LineReader::fill() {
   end_ += n;
 }
 
-bool LineReader::next_line(char*& line, std::size_t& length, std::int64_t line_number) {
+bool LineReader::next_line(char*& line, std::size_t& length, std::int64_t line_number,
+                           bool& ends_line) {
+  if (cut_ != nullptr) {
+    *cut_ = cut_byte_;
+    cut_ = nullptr;
+  }
   for (;;) {
     char* const start = data_ + begin_;
     const std::size_t available = end_ - begin_;
-    if (char* const feed = find_line_feed(start, available, line_number)) {
-      *feed = '\0';
-      line = start;
-      length = static_cast<std::size_t>(feed - start);
-      begin_ += length + 1;
+    const std::size_t window = std::min(available, kMaxLineLength);
+    char* const feed = static_cast<char*>(std::memchr(start, '\n', window));
+    ends_line = true;
+    if (feed == nullptr && available > kMaxLineLength) {
+      if (!limit_.takes_pieces()) throw line_too_long(line_number);
+      cut_piece(start, line, length, line_number);
+      ends_line = false;
       return true;
     }
-    if (at_end_) {
-      if (available == 0) return false;
-      start[available] = '\0';
+    if (feed != nullptr || at_end_) {
+      if (feed == nullptr && available == 0 && line_bytes_ == 0) return false;
+      length = feed != nullptr ? static_cast<std::size_t>(feed - start) : available;
+      if (limit_.passed_by(line_bytes_ + length, feed == nullptr)) throw line_too_long(line_number);
+      start[length] = '\0';
       line = start;
-      length = available;
-      begin_ = end_;
+      begin_ += feed != nullptr ? length + 1 : length;
+      line_bytes_ = 0;
       return true;
     }
     fill();
   }
+}
+
+void LineReader::cut_piece(char* start, char*& line, std::size_t& length,
+                           std::int64_t line_number) {
+  length = piece_length(start, utf8_);
+  line_bytes_ += length;
+  // The line goes on after the piece: it holds at least one byte more.
+  if (limit_.passed_by(line_bytes_ + 1, true)) throw line_too_long(line_number);
+  cut_ = start + length;
+  cut_byte_ = *cut_;
+  *cut_ = '\0';
+  line = start;
+  begin_ += length;
 }
 
 }  // namespace zwvx

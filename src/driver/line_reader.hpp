@@ -51,6 +51,30 @@ ProgramExit line_too_long(std::int64_t line_number);
 // is too long, and line_too_long is thrown.
 char* find_line_feed(char* text, std::size_t available, std::int64_t line_number);
 
+// Lines longer than the line buffer (--max-line): such a line is cut into pieces of at most
+// kMostPiece bytes, each translated as a part of the one line (Translator::handle_piece).
+// A piece ends after a blank, where the blank ends the unit before it and begins none: not
+// a blank that a double-byte character takes as its second byte (after a byte above ASCII,
+// without `utf8`), nor one inside a ks escape's digits ("<ks: b0 a1>"). So every unit lies
+// within one piece, and the pieces give the bytes the whole line would. Where the first
+// kMostPiece bytes hold no such blank (no Korean word is that long), the piece ends there,
+// and the run of letters across the cut is read as two.
+inline constexpr std::size_t kMostPiece = kMaxLineLength - 1;
+// The length of the first piece of the line at `text`, which holds more than kMostPiece
+// bytes before its line feed.
+std::size_t piece_length(const char* text, bool utf8);
+
+// The longest line a run takes: `most_bytes` bytes and a line feed, or one more on a last
+// line without one (today's 7997 and 7998); 0: any line.
+struct LineLimit {
+  std::size_t most_bytes = kMaxLineLength - 1;
+  bool takes_pieces() const { return most_bytes == 0 || most_bytes > kMaxLineLength - 1; }
+  // Whether a line of `length` bytes is too long; `last`: it has no line feed.
+  bool passed_by(std::size_t length, bool last) const {
+    return most_bytes != 0 && length > most_bytes + (last ? 1 : 0);
+  }
+};
+
 // The number of line feeds in `text`.
 std::size_t count_line_feeds(const char* text, std::size_t size);
 
@@ -60,27 +84,39 @@ inline constexpr std::size_t kReadSize = 64 * 1024;
 inline constexpr std::size_t kLineBufferSize = kMaxLineLength + 1 + kReadSize + 1;
 
 // Cuts the input into lines: at most 7997 bytes and a line feed, or 7998 bytes on a last
-// line without one; a longer line ends the run. Every byte, NUL included, belongs to its
-// line. A line is handed out without its line feed and followed by a NUL in the buffer.
+// line without one, unless the limit says otherwise; a longer line ends the run. A line
+// longer than the buffer, where the limit takes it, is handed out in pieces. Every byte,
+// NUL included, belongs to its line. A line or a piece is handed out without its line feed
+// and followed by a NUL in the buffer.
 class LineReader {
  public:
-  // `buffer` holds kLineBufferSize bytes.
-  LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err, char* buffer);
+  // `buffer` holds kLineBufferSize bytes; `utf8` is the settings', for the cuts.
+  LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err, char* buffer,
+             LineLimit limit = {}, bool utf8 = false);
 
-  // The next line, or false at the end of input. `line_number` is the line's number for the
-  // message when it is too long.
-  bool next_line(char*& line, std::size_t& length, std::int64_t line_number);
+  // The next line or piece, or false at the end of input; `ends_line` false for a piece but
+  // the last of its line. `line_number` is the line's number for the message when it is too
+  // long.
+  bool next_line(char*& line, std::size_t& length, std::int64_t line_number, bool& ends_line);
 
  private:
   void fill();
+  // A piece of the line at `start`, which holds more than kMostPiece bytes.
+  void cut_piece(char* start, char*& line, std::size_t& length, std::int64_t line_number);
 
   InputSource& input_;
   OutputBuffer& out_;
   OutputBuffer& err_;
   char* const data_;
+  LineLimit limit_;
+  bool utf8_;
   std::size_t begin_ = 0;  // the unread bytes are data_[begin_, end_)
   std::size_t end_ = 0;
   bool at_end_ = false;
+  std::size_t line_bytes_ = 0;  // of the current line, in the pieces handed out before
+  // The byte that the NUL after a piece took the place of, back at the next call.
+  char* cut_ = nullptr;
+  char cut_byte_ = 0;
 };
 
 }  // namespace zwvx

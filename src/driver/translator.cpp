@@ -33,24 +33,24 @@ const char* option_text(const char* line) {
   return p != nullptr && p[0] == '/' && p[1] == '/' ? p + 2 : nullptr;
 }
 
-void Translator::handle_line(const char* line, std::size_t length) {
+Translator::Route Translator::route_of(const char* line) {
   const char* const option = option_text(line);
-  if (option == nullptr) {
-    engine().scan_line(line, length, settings_.translate != 0);
-    return;
-  }
+  if (option == nullptr) return settings_.translate != 0 ? Route::kTranslate : Route::kCopy;
   // An option line takes effect first; its own option then decides its routing.
   options_.parse_keyword(option);
   switch (settings_.pass_mode) {
     case kPassSelective:
-      if (!is_consumed_option(option)) engine().scan_line(line, length, false);
-      break;
+      return is_consumed_option(option) ? Route::kDrop : Route::kCopy;
     case kPassAll:
-      engine().scan_line(line, length, false);
-      break;
+      return Route::kCopy;
     default:
-      break;
+      return Route::kDrop;
   }
+}
+
+void Translator::handle_piece(const char* piece, std::size_t length, bool first, bool last) {
+  if (first) route_ = route_of(piece);
+  if (route_ != Route::kDrop) engine().scan_line(piece, length, route_ == Route::kTranslate, last);
 }
 
 char* Translator::handle_next_line(char* text, char* end) {

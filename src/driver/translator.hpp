@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "common/output_buffer.hpp"
@@ -29,8 +30,10 @@ const char* option_text(const char* line);
 class Engine {
  public:
   virtual ~Engine() = default;
-  // `line` holds `length` bytes followed by a NUL, or is null for the end of input.
-  virtual void scan_line(const char* line, std::size_t length, bool translate) = 0;
+  // `line` holds `length` bytes followed by a NUL, or is null for the end of input; without
+  // `ends_line` a piece of a longer line (LineScanner::scan_line).
+  virtual void scan_line(const char* line, std::size_t length, bool translate,
+                         bool ends_line) = 0;
   virtual void write_pages_at_once() = 0;
 };
 
@@ -42,8 +45,8 @@ class EngineFor final : public Engine {
       : reader_(settings, debug, err),
         writer_(settings, debug, out, err),
         scanner_(settings, state, debug, reader_, writer_) {}
-  void scan_line(const char* line, std::size_t length, bool translate) override {
-    scanner_.scan_line(line, length, translate);
+  void scan_line(const char* line, std::size_t length, bool translate, bool ends_line) override {
+    scanner_.scan_line(line, length, translate, ends_line);
   }
   void write_pages_at_once() override { scanner_.write_pages_at_once(); }
 
@@ -62,7 +65,11 @@ class Translator {
 
   // One line: `line` holds `length` bytes followed by a NUL. An option line takes effect
   // and is routed by its own option; any other line is translated or copied.
-  void handle_line(const char* line, std::size_t length);
+  void handle_line(const char* line, std::size_t length) { handle_piece(line, length, true, true); }
+  // A piece of a line longer than the line buffer, cut after a blank (line_reader.hpp),
+  // `first` and `last` of its line: the line is routed at its first piece, and every piece
+  // goes where it goes.
+  void handle_piece(const char* piece, std::size_t length, bool first, bool last);
 
   // The lines of `text`, each ending in a line feed but perhaps the last, numbered on from
   // the settings' line number. The line feeds are NULs while their lines are handled, and
@@ -76,9 +83,11 @@ class Translator {
   char* handle_next_line(char* text, char* end);
 
   // A line of the run's own, copied as it stands (the echo of the command-line options).
-  void copy_line(const char* line, std::size_t length) { engine().scan_line(line, length, false); }
+  void copy_line(const char* line, std::size_t length) {
+    engine().scan_line(line, length, false, true);
+  }
 
-  void end_input() { engine().scan_line(nullptr, 0, false); }
+  void end_input() { engine().scan_line(nullptr, 0, false, true); }
 
   // For a translator that serves many blocks: its tables are written as soon as they are
   // allocated, rather than first read from the zero page (WordCache::write_pages_at_once).
@@ -110,7 +119,11 @@ class Translator {
     return *engine_;
   }
   void make_engine();
+  // Where the current line goes: an option line takes effect at its first piece.
+  enum class Route : std::uint8_t { kTranslate, kCopy, kDrop };
+  Route route_of(const char* line);
   std::unique_ptr<Engine> engine_;
+  Route route_ = Route::kTranslate;
   bool write_pages_at_once_ = false;
 };
 

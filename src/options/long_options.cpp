@@ -41,6 +41,10 @@ const char kLongOptionsHelp[] =
     "                  output is the same; for comparison)\n"
     "  --word-cache-ways=N  the words met before a thread keeps, a power of two from 4\n"
     "                  to 131072 (default 16384; the output is the same; for tuning)\n"
+    "  --max-line=N    a line may hold N bytes and its line feed, or N+1 as the last line\n"
+    "                  without one (default 7997 with --to=vx; 0, any line, with\n"
+    "                  --to=hangul and --to=zw); a longer line ends the run. A line\n"
+    "                  longer than 7997 bytes is translated in pieces cut after blanks\n"
     "  --output=FILE   write to FILE instead of standard output: to a new file beside it,\n"
     "                  which takes its name only when the run ends well\n"
     "  --              the end of the options: every argument after it names a file to\n"
@@ -134,7 +138,11 @@ bool LongOptionParser::parse_number(const char* argument) {
   constexpr std::string_view kBlockSize = "--block-size=";
   constexpr std::string_view kWidth = "--width=";
   constexpr std::string_view kWordCacheWays = "--word-cache-ways=";
-  if (given.starts_with(kJobs)) {
+  constexpr std::string_view kMaxLine = "--max-line=";
+  if (given.starts_with(kMaxLine)) {
+    choices_.max_line = long_option_number(argument, kMaxLine.size(), kMostMaxLine);
+    choices_.max_line_given = true;
+  } else if (given.starts_with(kJobs)) {
     choices_.jobs = static_cast<unsigned>(long_option_number(argument, kJobs.size(), kMostJobs));
   } else if (given.starts_with(kBlockSize)) {
     choices_.block_size = long_option_number(argument, kBlockSize.size(), kMostBlockSize);

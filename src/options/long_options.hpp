@@ -34,7 +34,13 @@ struct RunChoices {
   std::size_t block_size = kDefaultBlockSize;
   bool width_given = false;  // --width: else Hangul and ZW are written without breaks
   std::string output;        // --output=FILE: the file the program's entry writes, or none
+  // --max-line=N: the most bytes of a line, its line feed not counted; 0: any line. Where
+  // it is not given: today's 7997 in VX, any line in Hangul script and ZW.
+  std::size_t max_line = 0;
+  bool max_line_given = false;
 };
+// The largest limit of a line that may be asked for: more than any file a line is read from.
+inline constexpr std::size_t kMostMaxLine = std::size_t{1} << 50;
 
 // The file that "--output=FILE" names before a "--" among the arguments (the last, where
 // several do), or null: the program's entry opens it before the run.

@@ -86,13 +86,14 @@ void LineScanner<N>::choose_paths() {
 }
 
 template <typename N>
-void LineScanner<N>::scan_line(const char* line, std::size_t length, bool translate) {
+void LineScanner<N>::scan_line(const char* line, std::size_t length, bool translate,
+                               bool ends_line) {
   if (line == nullptr) {
     writer_.end_input();
     return;
   }
   if (!translate) {
-    writer_.copy_line(line, length);
+    writer_.copy_line(line, length, ends_line);
     return;
   }
 
@@ -117,7 +118,7 @@ void LineScanner<N>::scan_line(const char* line, std::size_t length, bool transl
     reader_.begin_line(line, length);
     scan_by_rules(line);
   }
-  writer_.end_line();
+  if (ends_line) writer_.end_line();
 }
 
 template <typename N>

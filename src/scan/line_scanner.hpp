@@ -51,8 +51,11 @@ class LineScanner {
               SyllableReader& reader, OutputWriter<N>& writer);
 
   // `line` holds `length` bytes (at most kMaxLineLength) followed by a NUL, or is null for
-  // the end-of-input call. With `translate` 0 the line is copied unchanged.
-  void scan_line(const char* line, std::size_t length, bool translate);
+  // the end-of-input call. With `translate` 0 the line is copied unchanged. Without
+  // `ends_line` it is a piece of a longer line, cut after a blank (line_reader.hpp), and
+  // the line goes on with the next: what the writer holds between units (the column, an
+  // open bracket) carries over, and no line end is written.
+  void scan_line(const char* line, std::size_t length, bool translate, bool ends_line = true);
 
   // The tables are written as soon as they are allocated (WordCache::write_pages_at_once).
   void write_pages_at_once() { word_loop_.write_pages_at_once(); }

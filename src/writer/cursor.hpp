@@ -116,13 +116,16 @@ struct BasicCursor {
     *out++ = '\n';
     column = 0;
   }
-  // A line copied as it stands, with its line end and without a width test.
-  void put_copied_line(const char* line, std::size_t length) {
+  // A line copied as it stands, with its line end and without a width test; a piece of a
+  // long line without it, but the last.
+  void put_copied_line(const char* line, std::size_t length, bool ends_line = true) {
     put_closing_bracket();
     std::memcpy(out, line, length);
-    out[length] = '\n';
-    out += length + 1;
-    column = 0;
+    out += length;
+    if (ends_line) {
+      *out++ = '\n';
+      column = 0;
+    }
   }
   // What ends the output: the open bracket is closed, and nothing else changes.
   void put_input_end() {

@@ -120,17 +120,18 @@ class OutputWriter : public UnitRoom {
       write_bytes_at(length + kMostMarks, [=](Cursor& c) { c.put_plain(text, length, length); });
     }
   }
-  // A line copied unchanged, with its line end.
-  void copy_line(const char* line, std::size_t length) {
+  // A line copied unchanged, with its line end; a piece of a long line without it, but the
+  // last.
+  void copy_line(const char* line, std::size_t length, bool ends_line = true) {
     end_held_units(nullptr);
     if (settings_.output_enabled == 0) {  // traced, as a translated line's units are
       if (debug_.debug2 != 0) {
         tracer_.trace_text(line, length);
-        tracer_.trace_text("\n", 1);
+        if (ends_line) tracer_.trace_text("\n", 1);
       }
       return;
     }
-    write_bytes_at(length + 2, [=](Cursor& c) { c.put_copied_line(line, length); });
+    write_bytes_at(length + 2, [=](Cursor& c) { c.put_copied_line(line, length, ends_line); });
   }
   void end_input() {
     if (settings_.output_enabled == 0) return;

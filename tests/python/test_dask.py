@@ -71,7 +71,7 @@ def test_two_hundred_files_on_four_workers_give_what_a_serial_loop_gives(cluster
 def test_a_bag_of_texts(cluster):
     texts = [b"hangug mal\n", b"//capoff\nHAN\n", b"han\n" + b"a" * 9000 + b"\n"]
     reports = dask_translate.translate_bag(dask_bag.from_sequence(texts, npartitions=3),
-                                           ["--to=zw"]).compute()
+                                           ["--to=zw", "--max-line=7997"]).compute()
     assert [r["output"] for r in reports] == [b"hankuk mal\n", b"han\n", b"han\n"]
     assert [r["status"] for r in reports] == [0, 0, 1]
     assert reports[2]["messages"] == b"line #2 too long\n"
