@@ -34,7 +34,16 @@ const std::vector<std::vector<std::string>> kOptionSets = {
     {"-an", "-seox", "-outzw"},
     {"--hangul", "--width=20"},
     {"-debug1", "-debug2"},
-    {"--jobs=3", "--block-size=64", "-zwon=", "-zwoff="}};
+    {"--jobs=3", "--block-size=64", "-zwon=", "-zwoff="},
+    {"--to=zw"},
+    {"--max-line=0", "--width=40", "--jobs=2", "--block-size=300"}};
+
+// A line of words far longer than the line buffer, which the runs that take it cut in pieces.
+std::string long_line() {
+  std::string line;
+  while (line.size() < 30000) line += "hangug mal-i [seoul-eun kheun] dosi-ida. ";
+  return "han\n" + line + "\nguk\n";
+}
 
 std::string mixed_text() {
   std::string text =
@@ -46,7 +55,7 @@ std::string mixed_text() {
 
 TEST(Converter, TranslatesAsTheProgramDoes) {
   const std::string texts[] = {mixed_text(), "", "han\n" + std::string(8000, 'a') + "\nguk\n",
-                               "han\n//zwon " + std::string(30, 'z') + "\nguk\n"};
+                               "han\n//zwon " + std::string(30, 'z') + "\nguk\n", long_line()};
   for (const auto& options : kOptionSets) {
     Converter converter(options);
     for (const std::string& text : texts) {
@@ -63,7 +72,7 @@ TEST(Converter, StreamsGiveTheWholeTextsResultHoweverCut) {
   std::mt19937 random(5);
   const std::string texts[] = {mixed_text(), "han\n" + std::string(9000, 'a') + "\nguk\n",
                                "han\n//zwon " + std::string(30, 'z') + "\nguk\n",
-                               std::string(7998, 'k')};
+                               std::string(7998, 'k'), long_line(), long_line() + "han"};
   for (const auto& options : kOptionSets) {
     Converter converter(options);
     for (const std::string& text : texts) {

@@ -6,6 +6,8 @@
 // run of a short text costs little more than its lines.
 #include "zwvx/zwvx.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -85,14 +87,9 @@ class Converter::Run {
     std::size_t begin = 0;
     guarded([&] {
       try {
-        for (;;) {
-          char* const line = pending_.data() + begin;
-          char* const feed = find_line_feed(line, pending_.size() - begin,
-                                            filter_->translator().state().line_number + 1);
-          if (feed == nullptr) break;
-          *feed = '\0';
-          filter_->handle_line(line, static_cast<std::size_t>(feed - line));
-          begin += static_cast<std::size_t>(feed - line) + 1;
+        while (const std::size_t taken = handle_next(pending_.data() + begin,
+                                                     pending_.size() - begin)) {
+          begin += taken;
         }
       } catch (const ProgramExit& exit) {
         ending_ = exit;
@@ -108,7 +105,11 @@ class Converter::Run {
     guarded([&] {
       try {
         if (!ending_) {
-          if (!pending_.empty()) filter_->handle_line(pending_.c_str(), pending_.size());
+          if (!pending_.empty() || !first_piece_) {
+            check_line(pending_.size(), true);
+            filter_->handle_piece(pending_.c_str(), pending_.size(), first_piece_, true);
+            first_piece_ = true;
+          }
           ++filter_->translator().state().line_number;  // past the last line
           filter_->end();
         }
@@ -124,6 +125,41 @@ class Converter::Run {
   }
 
  private:
+  // The line or piece at `text`, of `available` bytes, handled where it is whole: the bytes
+  // taken, or 0 where more input may still end it. A line longer than the line buffer goes
+  // in pieces, as the program's line reader cuts it.
+  std::size_t handle_next(char* text, std::size_t available) {
+    if (auto* feed = static_cast<char*>(std::memchr(text, '\n', std::min(available, kMaxLineLength)))) {
+      const auto length = static_cast<std::size_t>(feed - text);
+      check_line(length, false);
+      *feed = '\0';
+      filter_->handle_piece(text, length, first_piece_, true);
+      first_piece_ = true;
+      line_bytes_ = 0;
+      return length + 1;
+    }
+    if (available <= kMaxLineLength) return 0;
+    const LineLimit limit = filter_->line_limit();
+    if (!limit.takes_pieces()) throw line_too_long(line_number());
+    const std::size_t length = piece_length(text, filter_->translator().settings().utf8 != 0);
+    line_bytes_ += length;
+    check_line(1, true);  // the line goes on after the piece
+    const char cut = text[length];
+    text[length] = '\0';
+    filter_->handle_piece(text, length, first_piece_, false);
+    text[length] = cut;
+    first_piece_ = false;
+    return length;
+  }
+  // Ends the run where the current line, with `more` bytes after those handled, passes the
+  // limit; `last`: it has no line feed.
+  void check_line(std::size_t more, bool last) {
+    if (filter_->line_limit().passed_by(line_bytes_ + more, last)) throw line_too_long(line_number());
+  }
+  std::int64_t line_number() const {
+    return filter_->translator().state().line_number + (first_piece_ ? 1 : 0);
+  }
+
   void make_filter() {
     out_.clear();
     err_.clear();
@@ -153,6 +189,8 @@ class Converter::Run {
 
   // A run begins as the program's does after its options.
   void start() {
+    first_piece_ = true;
+    line_bytes_ = 0;
     filter_->translator().settings() = settings_;
     filter_->translator().state() = state_;
     out_.clear();
@@ -197,6 +235,10 @@ class Converter::Run {
   std::string warnings_;
   // The stream being fed: its unfinished line, and what ended it.
   bool streaming_ = false;
+  // The current line of the stream: whether its next piece is its first, and the bytes of
+  // the pieces handled before.
+  bool first_piece_ = true;
+  std::size_t line_bytes_ = 0;
   std::string pending_;
   std::optional<ProgramExit> ending_;
 };

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "common/limits.hpp"
+
 namespace zwvx {
 
 // Where buffered bytes finally go. `write` writes all `size` bytes or throws ProgramExit.
@@ -46,7 +48,8 @@ class NullSink final : public OutputSink {
 
 class OutputBuffer {
  public:
-  static constexpr std::size_t kDefaultCapacity = 64 * 1024;
+  static constexpr std::size_t kDefaultCapacity =
+      kMaxLineLength < 16 * 1024 ? 64 * 1024 : 4 * kMaxLineLength;
 
   explicit OutputBuffer(OutputSink& sink, std::size_t capacity = kDefaultCapacity);
 

@@ -38,9 +38,12 @@ class Filter {
   // `size`, where known, is the whole input's: one that does not fill a block runs serially,
   // as the run in blocks would run it, without setting that up.
   void run_lines(InputSource& input, std::size_t size = SIZE_MAX);
-  void handle_line(const char* line, std::size_t length) {
-    ++translator_.state().line_number;
-    translator_.handle_line(line, length);
+  void handle_line(const char* line, std::size_t length) { handle_piece(line, length, true, true); }
+  // A piece of a line longer than the line buffer (line_reader.hpp): the line is numbered at
+  // its first.
+  void handle_piece(const char* piece, std::size_t length, bool first, bool last) {
+    if (first) ++translator_.state().line_number;
+    translator_.handle_piece(piece, length, first, last);
   }
   void end();
 
