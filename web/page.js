@@ -27,14 +27,15 @@ let inputBytes = encoder.encode(kSample);
 let inputName = 'input';
 let outputBytes = new Uint8Array(0);
 
-// The options as the program takes them on its command line.
+// The options as the program takes them on its command line. A browser's text is UTF-8,
+// so the input is read as UTF-8 always; Hangul in it is read unless unchecked, which ZW of
+// ASCII reads the same with.
 function chosenOptions() {
-  const options = [];
+  const options = ['--utf8'];
   const to = element('to').value;
   if (to !== 'vx') options.push(`--to=${to}`);
   if (element('capoff').checked) options.push('-capoff');
   if (element('seox').checked) options.push('-seox');
-  if (element('utf8').checked) options.push('--utf8');
   if (element('hangul').checked) options.push('--hangul');
   for (const [id, option] of [['delim', '-delim='], ['zwon', '-zwon='], ['zwoff', '-zwoff='],
                               ['width', '--width=']]) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "options/settings.hpp"
@@ -39,8 +40,9 @@ struct RunChoices {
   std::size_t max_line = 0;
   bool max_line_given = false;
 };
-// The largest limit of a line that may be asked for: more than any file a line is read from.
-inline constexpr std::size_t kMostMaxLine = std::size_t{1} << 50;
+// The largest limit of a line that may be asked for (0 takes any line): as large as a number
+// may be read without passing the range of size_t.
+inline constexpr std::size_t kMostMaxLine = std::numeric_limits<std::size_t>::max() / 16;
 
 // The file that "--output=FILE" names before a "--" among the arguments (the last, where
 // several do), or null: the program's entry opens it before the run.

@@ -1,5 +1,5 @@
 // The page as a user meets it, in a real browser with the network off: the sample on load,
-// typed ZW, Hangul with --hangul, a refused option's message, text that looks like HTML
+// typed ZW, pasted Hangul read by default, a refused option's message, text that looks like HTML
 // staying text, the download, and no error logged and nothing fetched from elsewhere.
 //
 //     node page_test.mjs BUILD_DIR   (run.sh)
@@ -87,12 +87,12 @@ try {
     await setControl('capoff', false);
   });
 
-  await check('Hangul is translated with --hangul', async () => {
-    await setInput('한국 말\n');
-    assert.equal(await output(), '한국 말\n');
-    await setControl('hangul', true);
-    assert.equal(await output(), '[han-guk] [mal]\n');
+  await check('pasted Hangul is read by default, and UTF-8 text stays whole', async () => {
+    await setInput('한국 말, \u201cdosi\u201d\n');
+    assert.equal(await output(), '[han-guk] [mal], \u201c[do-si]\u201d\n');
     await setControl('hangul', false);
+    assert.equal(await output(), '한국 말, \u201c[do-si]\u201d\n');
+    await setControl('hangul', true);
   });
 
   await check('a refused option shows its message and status', async () => {
