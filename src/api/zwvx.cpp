@@ -141,7 +141,7 @@ class Converter::Run {
     if (available <= kMaxLineLength) return 0;
     const LineLimit limit = filter_->line_limit();
     if (!limit.takes_pieces()) throw line_too_long(line_number());
-    const std::size_t length = piece_length(text, filter_->translator().settings().utf8 != 0);
+    const std::size_t length = piece_length(text, filter_->translator().settings());
     line_bytes_ += length;
     check_line(1, true);  // the line goes on after the piece
     const char cut = text[length];

@@ -20,6 +20,8 @@ class OutputSink {
  public:
   virtual ~OutputSink() = default;
   virtual void write(const char* data, std::size_t size) = 0;
+  // Whether a person reads it on a terminal (--progress draws there).
+  virtual bool is_terminal() const { return false; }
 };
 
 // Collects everything in a string, for tests, benchmarks and fuzzers.

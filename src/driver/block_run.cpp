@@ -199,7 +199,8 @@ class Jobs {
 
 class BlockRun {
  public:
-  BlockRun(Translator& main, InputSource& input, const RunChoices& choices, BlockCounts& counts)
+  BlockRun(Translator& main, InputSource& input, const RunChoices& choices, BlockCounts& counts,
+           Progress* progress)
       : main_(main),
         input_(input),
         jobs_(choices.jobs),
@@ -210,6 +211,7 @@ class BlockRun {
         // Whole lines to the block size, an unfinished line, and the NUL after a last line.
         capacity_(block_size_ + kMaxLineLength + 2),
         counts_(counts),
+        progress_(progress),
         scan_options_(scan_settings_, scan_state_, no_debug_, no_messages_) {
     // Two blocks a job: one being translated, one waiting, and the one being read; fewer
     // where they would hold more than kMostTextInFlight.
@@ -261,6 +263,7 @@ class BlockRun {
   const std::size_t line_window_;
   const std::size_t capacity_;
   BlockCounts& counts_;
+  Progress* const progress_;  // told of every block written, by the thread that writes it
 
   // The first pass: the settings and the line number of the line after the last one
   // scanned (its ZW state is not known to it).
@@ -577,6 +580,7 @@ void BlockRun::translate_here(Block& block) {
   if (block.lines > 0) ++counts_.blocks;
   main_.handle_lines(block.text.get(), block.lines);
   zw_active_ = guess_ = state.zw_active;
+  if (progress_ != nullptr) progress_->advance(block.lines);
   if (block.ending) throw *block.ending;
   carry_tail(block, block);
 }
@@ -588,7 +592,6 @@ void BlockRun::translate_here(Block& block) {
 void BlockRun::translate_long_line(Block& block, bool& at_end) {
   start_here(block);
   ++main_.state().line_number;
-  const bool utf8 = main_.settings().utf8 != 0;
   std::size_t line_bytes = 0;
   std::size_t rest = 0;  // the bytes after the line
   bool first = true;
@@ -604,18 +607,20 @@ void BlockRun::translate_long_line(Block& block, bool& at_end) {
       text[length] = '\0';
       main_.handle_piece(text, length, first, true);
       const std::size_t consumed = feed != nullptr ? length + 1 : length;
+      if (progress_ != nullptr) progress_->advance(consumed);
       rest = available - consumed;
       std::memmove(text, text + consumed, rest);
       break;
     }
     if (available > kMaxLineLength) {
-      const std::size_t length = piece_length(text, utf8);
+      const std::size_t length = piece_length(text, main_.settings());
       line_bytes += length;
       if (limit_.passed_by(line_bytes + 1, true)) throw line_too_long(main_.state().line_number);
       const char cut = text[length];
       text[length] = '\0';
       main_.handle_piece(text, length, first, false);
       text[length] = cut;
+      if (progress_ != nullptr) progress_->advance(length);
       first = false;
       std::memmove(text, text + length, available - length);
       block.length -= length;
@@ -717,14 +722,15 @@ void BlockRun::write_block(Block& block) {
   main_.err().append(block.errors);
   if (block.failure) throw *block.failure;
   zw_active_ = block.end_zw_active;
+  if (progress_ != nullptr) progress_->advance(block.lines);
 }
 
 }  // namespace
 
 void run_in_blocks(Translator& main, InputSource& input, const RunChoices& choices,
-                   BlockCounts* counts) {
+                   BlockCounts* counts, Progress* progress) {
   BlockCounts ignored;
-  BlockRun run(main, input, choices, counts != nullptr ? *counts : ignored);
+  BlockRun run(main, input, choices, counts != nullptr ? *counts : ignored, progress);
   run.run();
 }
 

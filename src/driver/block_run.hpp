@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "driver/line_reader.hpp"
+#include "driver/progress.hpp"
 #include "driver/translator.hpp"
 #include "options/long_options.hpp"
 
@@ -69,7 +70,8 @@ struct BlockCounts {
 // The jobs, the block size and the longest line are `choices`'. A line longer than the line
 // buffer, which the limit takes, ends the block before it: every block in flight is written,
 // and the line is translated in pieces on this thread, as the serial run translates it.
+// `progress`, if any, is told of every block written.
 void run_in_blocks(Translator& main, InputSource& input, const RunChoices& choices,
-                   BlockCounts* counts = nullptr);
+                   BlockCounts* counts = nullptr, Progress* progress = nullptr);
 
 }  // namespace zwvx

@@ -58,6 +58,19 @@ void FileInput::report(const std::string& name, int error) {
   messages_ += "zwvx: " + name + ": " + std::strerror(error) + "\n";
 }
 
+std::uint64_t FileInput::size() {
+  std::uint64_t total = 0;
+  for (const std::string& name : names_) {
+    struct stat status {};
+    if (name == "-") {
+      total += standard_input_.size();
+    } else if (::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      total += static_cast<std::uint64_t>(status.st_size);
+    }
+  }
+  return total;
+}
+
 bool same_file(const std::string& name, const std::string& other) {
   struct stat a {};
   struct stat b {};

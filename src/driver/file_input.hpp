@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class FileInput final : public InputSource {
   bool await_ready(int microseconds) override {
     return !reads_standard_input() || standard_input_.await_ready(microseconds);
   }
+
+  // The bytes of the files that are regular files, and of standard input where it is named.
+  std::uint64_t size() override;
 
   // The messages of the files that could not be opened or read, in their order.
   const std::string& messages() const { return messages_; }

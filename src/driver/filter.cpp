@@ -12,18 +12,22 @@
 namespace zwvx {
 
 Filter::Filter(OutputSink& out, OutputSink& err)
-    : translator_(out, err), long_options_(translator_.settings(), choices_, narrowest_width) {}
+    : translator_(out, err),
+      long_options_(translator_.settings(), choices_, narrowest_width),
+      err_sink_(err) {}
+
+Filter::~Filter() = default;
 
 void Filter::run(int argc, const char* const* argv, InputSource& input) {
   begin(argc, argv);
   if (files_.empty()) {
-    run_lines(input);
+    run_input(input);
     end();
     return;
   }
   FileInput files(files_, input);
   try {
-    run_lines(files);
+    run_input(files);
   } catch (const ProgramExit&) {
     err().append(files.messages());  // before the message that ends the run
     throw;
@@ -53,6 +57,19 @@ void Filter::begin(int argc, const char* const* argv) {
   if (settings.pass_mode != kPassRemove) echo_options();
 }
 
+void Filter::run_input(InputSource& input) {
+  using Shown = RunChoices::Progress;
+  if (choices_.progress == Shown::kAlways ||
+      (choices_.progress == Shown::kOnTerminal && err_sink_.is_terminal())) {
+    progress_ = std::make_unique<Progress>(err(), input.size());
+  }
+  run_lines(input);
+  if (progress_ != nullptr) {
+    progress_->finish();
+    progress_.reset();
+  }
+}
+
 void Filter::run_lines(InputSource& input, std::size_t size) {
   RunState& state = translator_.state();
   const DebugFlags& debug = translator_.debug();
@@ -65,8 +82,8 @@ void Filter::run_lines(InputSource& input, std::size_t size) {
   if (!serial && choices_.jobs == 0) choices_.jobs = automatic_jobs(available_processors());
   if (serial || choices_.jobs <= 1) {
     if (!line_buffer_) line_buffer_ = std::make_unique<char[]>(kLineBufferSize);
-    LineReader lines(input, out(), err(), line_buffer_.get(), line_limit(),
-                     translator_.settings().utf8 != 0);
+    LineReader lines(input, out(), err(), line_buffer_.get(),
+                     {line_limit(), &translator_.settings(), progress_.get()});
     char* line = nullptr;
     std::size_t length = 0;
     bool first = true;
@@ -78,7 +95,7 @@ void Filter::run_lines(InputSource& input, std::size_t size) {
       first = last;
     }
   } else {
-    run_in_blocks(translator_, input, choices_, block_counts_);
+    run_in_blocks(translator_, input, choices_, block_counts_, progress_.get());
     ++state.line_number;  // as the serial run leaves it, past the last line
   }
 }

@@ -16,6 +16,7 @@
 #include "common/output_buffer.hpp"
 #include "driver/block_run.hpp"
 #include "driver/line_reader.hpp"
+#include "driver/progress.hpp"
 #include "driver/translator.hpp"
 #include "options/long_options.hpp"
 
@@ -24,6 +25,7 @@ namespace zwvx {
 class Filter {
  public:
   Filter(OutputSink& out, OutputSink& err);
+  ~Filter();
 
   // Runs the filter over `input` with the command-line arguments (argv[0], the program's
   // name, is skipped). Ends normally at the end of input; throws ProgramExit otherwise.
@@ -60,12 +62,16 @@ class Filter {
   friend class testing::Probe;
   void read_arguments(int argc, const char* const* argv);
   void echo_options();
+  // The lines of `input`, with the progress line where it is asked for.
+  void run_input(InputSource& input);
   Translator translator_;
   RunChoices choices_;  // jobs 0: automatic, until run_lines has made the choice
   LongOptionParser long_options_;
   std::unique_ptr<char[]> line_buffer_;  // the serial run's, kept from run to run
   std::vector<std::string> files_;       // the files named after "--", to be read in turn
   BlockCounts* block_counts_ = nullptr;  // where a probe counts what the runs in blocks do
+  OutputSink& err_sink_;
+  std::unique_ptr<Progress> progress_;  // during a run that shows its progress
 };
 
 // Runs a filter and turns its end into an exit status: what was written stays written, and

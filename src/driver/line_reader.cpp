@@ -1,5 +1,7 @@
 #include "driver/line_reader.hpp"
 
+#include "driver/progress.hpp"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -47,13 +49,16 @@ std::size_t count_line_feeds(const char* text, std::size_t size) {
   return count;
 }
 
-std::size_t piece_length(const char* text, bool utf8) {
+std::size_t piece_length(const char* text, const Settings& settings) {
+  const bool utf8 = settings.utf8 != 0;
+  const bool blank_delimits = settings.delimiter == ' ';
   // The last blank that may end a piece, from the end of the longest piece back: a ks escape
   // whose digits it stands among sends the search before the escape, so that every byte is
   // looked at about once.
   std::size_t blank = kMostPiece - 1;
   while (blank > 0) {
-    if (text[blank] != ' ' || (!utf8 && static_cast<unsigned char>(text[blank - 1]) >= 0x80)) {
+    const auto before = static_cast<unsigned char>(text[blank - 1]);
+    if (text[blank] != ' ' || (blank_delimits && before != ' ') || (!utf8 && before >= 0x80)) {
       --blank;
       continue;
     }
@@ -73,8 +78,14 @@ std::size_t piece_length(const char* text, bool utf8) {
 }
 
 LineReader::LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err, char* buffer,
-                       LineLimit limit, bool utf8)
-    : input_(input), out_(out), err_(err), data_(buffer), limit_(limit), utf8_(utf8) {}
+                       const LineReading& reading)
+    : input_(input),
+      out_(out),
+      err_(err),
+      data_(buffer),
+      limit_(reading.limit),
+      settings_(reading.settings),
+      progress_(reading.progress) {}
 
 void LineReader::fill() {
   if (begin_ > 0) {
@@ -87,6 +98,7 @@ void LineReader::fill() {
   err_.flush();
   const std::size_t n = input_.read(data_ + end_, kLineBufferSize - 1 - end_);
   if (n == 0) at_end_ = true;
+  if (progress_ != nullptr) progress_->advance(n);
   end_ += n;
 }
 
@@ -124,7 +136,7 @@ bool LineReader::next_line(char*& line, std::size_t& length, std::int64_t line_n
 
 void LineReader::cut_piece(char* start, char*& line, std::size_t& length,
                            std::int64_t line_number) {
-  length = piece_length(start, utf8_);
+  length = piece_length(start, settings_ != nullptr ? *settings_ : Settings{});
   line_bytes_ += length;
   // The line goes on after the piece: it holds at least one byte more.
   if (limit_.passed_by(line_bytes_ + 1, true)) throw line_too_long(line_number);

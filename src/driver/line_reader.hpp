@@ -10,6 +10,7 @@
 #include "common/limits.hpp"
 #include "common/output_buffer.hpp"
 #include "common/program_exit.hpp"
+#include "options/settings.hpp"
 
 namespace zwvx {
 
@@ -27,6 +28,8 @@ class InputSource {
     (void)microseconds;
     return ready();
   }
+  // The bytes left to read where they are known (a file), else 0.
+  virtual std::uint64_t size() { return 0; }
 };
 
 // Serves a string, in reads of at most the given sizes (taken in turn), or whole.
@@ -53,16 +56,18 @@ char* find_line_feed(char* text, std::size_t available, std::int64_t line_number
 
 // Lines longer than the line buffer (--max-line): such a line is cut into pieces of at most
 // kMostPiece bytes, each translated as a part of the one line (Translator::handle_piece).
-// A piece ends after a blank, where the blank ends the unit before it and begins none: not
-// a blank that a double-byte character takes as its second byte (after a byte above ASCII,
-// without `utf8`), nor one inside a ks escape's digits ("<ks: b0 a1>"). So every unit lies
-// within one piece, and the pieces give the bytes the whole line would. Where the first
-// kMostPiece bytes hold no such blank (no Korean word is that long), the piece ends there,
-// and the run of letters across the cut is read as two.
+// A piece ends after a blank, where the blank ends the unit before it and begins none, and
+// nothing before it depends on what follows: not a blank that a double-byte character takes
+// as its second byte (after a byte above ASCII, without UTF-8), nor one inside a ks escape's
+// digits ("<ks: b0 a1>"), nor a blank that is the delimiter, which a unit before it takes
+// (and ZW spells that unit by the byte after it): then only the second of two blanks. So
+// every unit lies within one piece, and the pieces give the bytes the whole line would.
+// Where the first kMostPiece bytes hold no such blank (no Korean word is that long), the
+// piece ends there, and the run of letters across the cut is read as two.
 inline constexpr std::size_t kMostPiece = kMaxLineLength - 1;
 // The length of the first piece of the line at `text`, which holds more than kMostPiece
-// bytes before its line feed.
-std::size_t piece_length(const char* text, bool utf8);
+// bytes before its line feed, read under `settings` (its UTF-8 and its delimiter).
+std::size_t piece_length(const char* text, const Settings& settings);
 
 // The longest line a run takes: `most_bytes` bytes and a line feed, or one more on a last
 // line without one (today's 7997 and 7998); 0: any line.
@@ -83,6 +88,16 @@ std::size_t count_line_feeds(const char* text, std::size_t size);
 inline constexpr std::size_t kReadSize = 64 * 1024;
 inline constexpr std::size_t kLineBufferSize = kMaxLineLength + 1 + kReadSize + 1;
 
+class Progress;
+
+// How the lines are read beside the input: the longest line, whether the input is UTF-8
+// (for the cuts of a long line), and the progress meter to tell of what is read, if any.
+struct LineReading {
+  LineLimit limit;
+  const Settings* settings = nullptr;  // the run's, as they stand at each cut; null: the defaults
+  Progress* progress = nullptr;
+};
+
 // Cuts the input into lines: at most 7997 bytes and a line feed, or 7998 bytes on a last
 // line without one, unless the limit says otherwise; a longer line ends the run. A line
 // longer than the buffer, where the limit takes it, is handed out in pieces. Every byte,
@@ -90,9 +105,9 @@ inline constexpr std::size_t kLineBufferSize = kMaxLineLength + 1 + kReadSize + 
 // and followed by a NUL in the buffer.
 class LineReader {
  public:
-  // `buffer` holds kLineBufferSize bytes; `utf8` is the settings', for the cuts.
+  // `buffer` holds kLineBufferSize bytes.
   LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err, char* buffer,
-             LineLimit limit = {}, bool utf8 = false);
+             const LineReading& reading = {});
 
   // The next line or piece, or false at the end of input; `ends_line` false for a piece but
   // the last of its line. `line_number` is the line's number for the message when it is too
@@ -109,7 +124,8 @@ class LineReader {
   OutputBuffer& err_;
   char* const data_;
   LineLimit limit_;
-  bool utf8_;
+  const Settings* settings_;
+  Progress* progress_;
   std::size_t begin_ = 0;  // the unread bytes are data_[begin_, end_)
   std::size_t end_ = 0;
   bool at_end_ = false;

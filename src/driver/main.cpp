@@ -68,6 +68,14 @@ class FdSource final : public zwvx::InputSource {
     }
   }
 
+  // A regular file's bytes from where it is read on.
+  std::uint64_t size() override {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    return static_cast<std::uint64_t>(status.st_size - (at > 0 ? at : 0));
+  }
+
   // Whether bytes or the end of input wait to be read now; a failed poll says no, and the
   // read that follows reports the failure, if it lasts.
   bool ready() override { return await_ready(0); }
@@ -117,6 +125,7 @@ class FdSink final : public zwvx::OutputSink {
 
   bool failed() const { return failed_; }
   bool written() const { return written_; }
+  bool is_terminal() const override { return ::isatty(fd_) == 1; }
 
  private:
   int fd_;

@@ -45,6 +45,9 @@ const char kLongOptionsHelp[] =
     "                  without one (default 7997 with --to=vx; 0, any line, with\n"
     "                  --to=hangul and --to=zw); a longer line ends the run. A line\n"
     "                  longer than 7997 bytes is translated in pieces cut after blanks\n"
+    "  --progress[=always]  a line on standard error, redrawn as the run goes, with the\n"
+    "                  bytes done, the rate, and for files the share done and the time\n"
+    "                  left; where standard error is a terminal, or always\n"
     "  --output=FILE   write to FILE instead of standard output: to a new file beside it,\n"
     "                  which takes its name only when the run ends well\n"
     "  --              the end of the options: every argument after it names a file to\n"
@@ -94,6 +97,11 @@ bool LongOptionParser::parse(const char* argument) {
   }
   if (given == "--no-word-cache") {
     settings_.word_cache = 0;
+    return true;
+  }
+  if (given == "--progress" || given == "--progress=always") {
+    choices_.progress = given == "--progress" ? RunChoices::Progress::kOnTerminal
+                                               : RunChoices::Progress::kAlways;
     return true;
   }
   constexpr std::string_view kOutput = "--output=";

@@ -39,6 +39,9 @@ struct RunChoices {
   // it is not given: today's 7997 in VX, any line in Hangul script and ZW.
   std::size_t max_line = 0;
   bool max_line_given = false;
+  // --progress: a progress line on standard error where it is a terminal; =always: anyway.
+  enum class Progress : std::uint8_t { kNone, kOnTerminal, kAlways };
+  Progress progress = Progress::kNone;
 };
 // The largest limit of a line that may be asked for (0 takes any line): as large as a number
 // may be read without passing the range of size_t.
