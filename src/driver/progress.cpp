@@ -33,7 +33,8 @@ void Progress::draw(std::chrono::steady_clock::time_point now) {
   drawn_ = now;
   const double seconds = std::chrono::duration<double>(now - started_).count();
   const double rate = seconds > 0 ? static_cast<double>(done_) / seconds : 0;
-  std::string line = "\r" + bytes_text(static_cast<double>(done_));
+  std::string line(1, '\r');
+  line += bytes_text(static_cast<double>(done_));
   if (total_ > 0) {
     const double share = std::min(1.0, static_cast<double>(done_) / static_cast<double>(total_));
     char text[64];
