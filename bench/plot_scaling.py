@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Draws what bench/throughput measured as a picture: MB/s against the number of jobs, a
-line for each corpus, with `tr a b` and `cat` on the same files as lines across it.
+"""Draws what bench/throughput measured as a picture: MB/s (on a logarithmic axis) against
+the number of jobs, a line for each corpus, with `tr a b` and `cat` on the same files as
+lines across it.
 
     bench/plot_scaling.py MEASURED.json PICTURE.svg
 
@@ -34,15 +35,16 @@ def main():
         axes.annotate(f"{label} on the same files ({speed:.0f} MB/s)", xy=(widest, speed),
                       xytext=(0, 3), textcoords="offset points", fontsize=8, color="dimgrey",
                       ha="right")
-    axes.set_xscale("log", base=2)
+    # The jobs on a numeric axis, the speeds on a logarithmic one: cat runs an order of
+    # magnitude above a filter that reads its text, which a linear axis would flatten.
+    axes.set_yscale("log")
     jobs = sorted({n for row in corpora.values() for n in row["jobs"]})
     axes.set_xticks(jobs)
     axes.set_xticklabels([str(n) for n in jobs])
     axes.set_xlabel(f"jobs (--jobs=N; the machine: {measured['processors']} processors)")
-    axes.set_ylabel("MB/s, file to /dev/null")
+    axes.set_ylabel("MB/s, file to /dev/null (logarithmic)")
     axes.set_title(measured.get("title", "zwvx throughput"), fontsize=10)
-    axes.set_ylim(bottom=0)
-    axes.grid(True, which="major", alpha=0.3)
+    axes.grid(True, which="both", alpha=0.3)
     axes.legend(fontsize=8, loc="center left")
     figure.tight_layout()
     figure.savefig(picture_path, metadata={"Date": None})
