@@ -15,8 +15,9 @@ const kSampleHangul = `// a sample: ZW in, VX out
 한글은 세종이 만들었다.
 `;
 // Texts longer than this are kept whole for the translation and the download, but only
-// their beginning is shown.
-const kShownBytes = 1 << 20;
+// their beginning is shown: laying out a megabyte of text costs the browser far more than
+// translating it.
+const kShownBytes = 256 << 10;
 
 const element = (id) => document.getElementById(id);
 const encoder = new TextEncoder();
@@ -87,17 +88,37 @@ function start(module) {
     element('status').dataset.status = String(result.status);
   };
 
+  // A keystroke only asks for a translation, which runs once the browser has answered it:
+  // however large the text, typing stays as quick as the text area itself. Keystrokes that
+  // come before it ran are translated together. Whether one is still to run is on the page
+  // (data-pending), for its test.
+  let typed = false;
+  let asked = false;
   const input = element('input');
+  const translateSoon = () => {
+    if (asked) return;
+    asked = true;
+    document.body.dataset.pending = 'yes';
+    setTimeout(() => {
+      asked = false;
+      if (typed) {
+        typed = false;
+        inputBytes = encoder.encode(input.value);
+      }
+      run();
+      document.body.dataset.pending = 'no';
+    }, 0);
+  };
   input.value = kSample;
   input.addEventListener('input', () => {
-    inputBytes = encoder.encode(input.value);
+    typed = true;
     inputName = 'input';
     element('file-note').textContent = '';
-    run();
+    translateSoon();
   });
   for (const control of element('options').elements) {
-    control.addEventListener('input', run);
-    control.addEventListener('change', run);
+    control.addEventListener('input', translateSoon);
+    control.addEventListener('change', translateSoon);
   }
   element('options').addEventListener('submit', (event) => event.preventDefault());
 
@@ -108,7 +129,7 @@ function start(module) {
     element('file-note').textContent =
         `${file.name}: ${inputBytes.length} bytes` +
         (inputBytes.length > kShownBytes ? ', translated whole, shown in part' : '');
-    run();
+    translateSoon();
   };
   element('file').addEventListener('change', (event) => {
     if (event.target.files.length > 0) takeFile(event.target.files[0]);

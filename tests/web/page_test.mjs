@@ -52,17 +52,24 @@ try {
   const output = () => page.$eval('#output', (e) => e.textContent);
   const messages = () => page.$eval('#messages', (e) => e.textContent);
   const status = () => page.$eval('#status', (e) => e.dataset.status);
+  // The page translates once it has answered an event: this waits until it has.
+  const translated = () =>
+    page.waitForFunction(() => document.body.dataset.pending !== 'yes', {timeout: 20000});
   // Replaces the input as typing would, in one input event.
-  const setInput = (text) =>
-    page.$eval('#input', (e, value) => {
+  const setInput = async (text) => {
+    await page.$eval('#input', (e, value) => {
       e.value = value;
       e.dispatchEvent(new Event('input'));
     }, text);
-  const setControl = (id, value) =>
-    page.$eval(`#${id}`, (e, v) => {
+    await translated();
+  };
+  const setControl = async (id, value) => {
+    await page.$eval(`#${id}`, (e, v) => {
       if (e.type === 'checkbox') e.checked = v; else e.value = v;
       e.dispatchEvent(new Event('change'));
     }, value);
+    await translated();
+  };
 
   await check('the sample and its translation are shown on load', async () => {
     assert.match(await page.$eval('#input', (e) => e.value), /hangug mal, kheophi/);
@@ -78,6 +85,7 @@ try {
     await page.click('#input', {clickCount: 3});
     await page.$eval('#input', (e) => { e.value = ''; });
     await page.type('#input', 'hangug mal\n');
+    await translated();
     assert.equal(await output(), '[han-guk] [mal]\n');
     await setControl('to', 'hangul');
     assert.equal(await output(), '한국 말\n');
@@ -93,6 +101,34 @@ try {
     await setControl('hangul', false);
     assert.equal(await output(), '한국 말, \u201c[do-si]\u201d\n');
     await setControl('hangul', true);
+  });
+
+  await check('a keystroke on 5 MB is answered at once, and translated after', async () => {
+    const line = 'hangug mal-i [English] Seoul-eun kheun dosi-ida.\n';
+    await setInput(line.repeat(Math.ceil((5 << 20) / line.length)));
+    // One key typed at the end, as the browser hands it to the page: how long the page's
+    // own handling of the keystroke takes (within a frame of 16 ms, the text area answers the
+    // key at once), and how long until the translation of the 5 MB is shown.
+    const timing = await page.$eval('#input', (e) => {
+      e.value += 'x';  // what the text area does for the key, before the page hears of it
+      const started = performance.now();
+      e.dispatchEvent(new Event('input'));
+      const answered = performance.now() - started;
+      return new Promise((resolve) => {
+        const wait = () => {
+          if (document.body.dataset.pending === 'yes') {
+            setTimeout(wait, 1);
+            return;
+          }
+          resolve({answered, shown: performance.now() - started});
+        };
+        wait();
+      });
+    });
+    console.log(`  a keystroke on 5 MB: answered in ${timing.answered.toFixed(1)} ms, ` +
+                `translated and shown in ${timing.shown.toFixed(0)} ms`);
+    assert.equal(await status(), '0');
+    assert.match(await page.$eval('#status', (e) => e.textContent), /exit status 0, \d{7,} bytes/);
   });
 
   await check('a refused option shows its message and status', async () => {
@@ -158,7 +194,7 @@ try {
   });
 
   if (screenshot) {
-    await setInput('hangug mal, kheophi\nseoul-eun khun dosi-ipnida.\n');
+    await setInput('hangug mal, kheophi\nseoul-eun kheun dosi-ipnida.\n한글은 세종이 만들었다.\n');
     await page.screenshot({path: screenshot});
   }
 } finally {
