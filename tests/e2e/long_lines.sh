@@ -5,23 +5,28 @@
 # double-byte and UTF-8 characters left open across the cuts, in every notation, serially
 # and on several jobs in small blocks. From a fresh seed each run (ZWVX_SEED=S replays).
 #
-#     long_lines.sh ZWVX ZWVX_WHOLE_LINES
+#     long_lines.sh ZWVX ZWVX_WHOLE_LINES [LONGEST]
+#
+# LONGEST, 10 MB where not given, is the longest line; a build under the sanitizers, ten
+# times slower, takes a shorter one.
 set -u
 zwvx=$1
 whole=$2
+longest=${3:-10000000}
 seed=${ZWVX_SEED:-$RANDOM$RANDOM}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$seed" > "$work/text" <<'PY'
+python3 - "$seed" "$longest" > "$work/text" <<'PY'
 import random, sys
 random.seed(int(sys.argv[1]))
+longest = int(sys.argv[2])
 words = ["hangug", "mal", "Seoul-eun", "KBS", "AI", "*k", "*lth", "<ks:b0a1>", "<ks: b0 a1>",
          "<ks:", "[English", "text]", "dosi-ida", "kheun", "x\u2014y", "\ud55c\uad6d", "\x81\x82",
          "han.guk", "ttom", "a", "mal-i", "  ", "Hangul-lo", "z@", "***", "[", "]", "abc\tdef"]
 options = ["//delim .", "//delim -", "//delim", "//outzw", "//inzw", "//capoff", "//capon",
            "//notra", "//trans", "//optthru", "//optdft"]
 lines = []
-for size in [10, 100, 100_000, 10, 300_000, 100, 10_000_000, 10, 100_000]:
+for size in [10, 100, 100_000, 10, 300_000, 100, longest, 10, 100_000]:
     if random.random() < 0.5:
         lines.append(random.choice(options))
     line, total = [], 0
