@@ -162,10 +162,11 @@ void BM_ScanLine(benchmark::State& state, const char* shape) {
   zwvx::OutputBuffer out(sink);
   zwvx::OutputBuffer err(sink);
   zwvx::Settings settings = default_settings();
+  zwvx::RunState run_state;
   zwvx::DebugFlags debug;
   zwvx::SyllableReader reader(settings, debug, err);
-  zwvx::OutputWriter writer(settings, debug, out, err);
-  zwvx::LineScanner scanner(settings, debug, reader, writer);
+  zwvx::OutputWriter<zwvx::Vx> writer(settings, debug, out, err);
+  zwvx::LineScanner<zwvx::Vx> scanner(settings, run_state, debug, reader, writer);
   for (auto _ : state) {
     for (const std::string& line : lines) scanner.scan_line(line.c_str(), line.size(), true);
   }
@@ -184,7 +185,7 @@ void BM_WriteUnits(benchmark::State& state) {
   zwvx::OutputBuffer err(sink);
   const zwvx::Settings settings = default_settings();
   zwvx::DebugFlags debug;
-  zwvx::OutputWriter writer(settings, debug, out, err);
+  zwvx::OutputWriter<zwvx::Vx> writer(settings, debug, out, err);
   const char* spellings[] = {"han", "kuk", "mal", "eul", "sseun", "ta"};
   std::vector<zwvx::Reading> syllables;
   for (const char* spelling : spellings) {

@@ -63,7 +63,7 @@ class Sink {
 // The word at `p` from the cache: held, or kept now with its letters as its text.
 void put_cached(WordCache::Lookups& use, const WordKey& key, const char* p, Cursor& cursor) {
   if (const WordEntry* const entry = use.find(key)) {
-    cursor.put_word(entry->word);
+    zwvx::Vx::put_word(cursor, entry->word);
     return;
   }
   WordText word{};
@@ -75,7 +75,7 @@ void put_cached(WordCache::Lookups& use, const WordKey& key, const char* p, Curs
     entry->word = word;
     use.filler().fill(*entry, key);
   }
-  cursor.put_word(word);
+  zwvx::Vx::put_word(cursor, word);
 }
 
 std::size_t cut(const char* p, const char* end, bool cached) {
@@ -83,7 +83,7 @@ std::size_t cut(const char* p, const char* end, bool cached) {
   WordCache cache;
   WordCache::Lookups use = cache.begin_lookups(zwvx::scan_settings_of(
       zwvx::Settings{}, zwvx::DebugFlags{}, zwvx::OutputBuffer::kDefaultCapacity));
-  Cursor cursor{sink.begin(), 0, Cursor::kOpen, zwvx::Notation::kVx, SIZE_MAX / 2};
+  Cursor cursor{sink.begin(), 0, Cursor::kOpen, SIZE_MAX / 2};
   while (p < end) {
     const auto c = static_cast<unsigned char>(*p);
     const WordKey key = c >= 'a' && c <= 'z' ? zwvx::word_key(p, false) : WordKey{0, 0, 0};
@@ -125,7 +125,7 @@ std::size_t masks(const char* text, const char* end) {
   WordCache cache;
   WordCache::Lookups use = cache.begin_lookups(zwvx::scan_settings_of(
       zwvx::Settings{}, zwvx::DebugFlags{}, zwvx::OutputBuffer::kDefaultCapacity));
-  Cursor cursor{sink.begin(), 0, Cursor::kOpen, zwvx::Notation::kVx, SIZE_MAX / 2};
+  Cursor cursor{sink.begin(), 0, Cursor::kOpen, SIZE_MAX / 2};
   const char* p = text;      // past the last word
   std::uint64_t before = 0;  // the letters of the block before, for its last byte
   for (const char* block = text; block < end; block += 64) {
