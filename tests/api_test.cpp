@@ -70,9 +70,12 @@ TEST(Converter, TranslatesAsTheProgramDoes) {
 
 TEST(Converter, StreamsGiveTheWholeTextsResultHoweverCut) {
   std::mt19937 random(5);
-  const std::string texts[] = {mixed_text(), "han\n" + std::string(9000, 'a') + "\nguk\n",
+  const std::string texts[] = {mixed_text(),
+                               "han\n" + std::string(9000, 'a') + "\nguk\n",
                                "han\n//zwon " + std::string(30, 'z') + "\nguk\n",
-                               std::string(7998, 'k'), long_line(), long_line() + "han"};
+                               std::string(7998, 'k'),
+                               long_line(),
+                               long_line() + "han"};
   for (const auto& options : kOptionSets) {
     Converter converter(options);
     for (const std::string& text : texts) {

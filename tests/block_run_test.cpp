@@ -261,8 +261,8 @@ TEST(BlockRun, AgreesWithTheDocumentedProcedureAcrossBlocks) {
       const int count = static_cast<int>(random() % (l % 4 == 0 ? 40 : 8));
       for (int i = 0; i < count; ++i) line += pieces[random() % std::size(pieces)];
       if (line.find("//") != std::string::npos) line = "x" + line;  // no option lines
-      reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings, slow.state,
-                           slow.writer);
+      reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings,
+                           slow.state, slow.writer);
       text += line + "\n";
     }
     const std::string expected = slow.take_output();

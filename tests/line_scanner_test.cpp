@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "scan/line_scanner.hpp"
 #include "reference.hpp"
+#include "scan/line_scanner.hpp"
 #include "test_support.hpp"
 
 namespace zwvx {
@@ -196,8 +196,8 @@ TEST(ScanLine, AgreesWithTheDocumentedProcedure) {
     Pipeline slow;
     slow.settings = settings;
     slow.state = state;
-    reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings, slow.state,
-                         slow.writer);
+    reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings,
+                         slow.state, slow.writer);
     const std::string slow_output = slow.take_output();
 
     ASSERT_EQ(fast_output, slow_output)
@@ -249,8 +249,8 @@ TEST(ScanLine, TakesBackAWordThatDoesNotReadForwards) {
 
       Pipeline slow;
       for (int round = 0; round < 40; ++round) {
-        reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings, slow.state,
-                             slow.writer);
+        reference::scan_line(line.c_str(), static_cast<int>(line.size()), true, slow.settings,
+                             slow.state, slow.writer);
       }
       ASSERT_EQ(sink.text(), slow.take_output()) << "capacity " << capacity << ": " << line;
     }

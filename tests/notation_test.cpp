@@ -203,7 +203,8 @@ TEST(Notations, WidthCountsTerminalColumnsAndIsOffByDefault) {
 // joined at its breaks is the line unbroken, so that a word wider than the line stands
 // whole on a line of its own.
 TEST(Notations, NoLineHoldsOnlyItsBreak) {
-  static const char* const kSyllables[] = {"tae", "han", "min", "kuk", "seo", "ul", "kwan", "ppyam"};
+  static const char* const kSyllables[] = {"tae", "han", "min",  "kuk",
+                                           "seo", "ul",  "kwan", "ppyam"};
   std::mt19937 random(11);
   std::string text;
   for (int line = 0; line < 20; ++line) {

@@ -12,8 +12,8 @@
 #include "hangul/syllables.hpp"
 #include "options/settings.hpp"
 #include "probe.hpp"
-#include "scan/line_scanner.hpp"
 #include "reader/syllable_reader.hpp"
+#include "scan/line_scanner.hpp"
 #include "writer/output_writer.hpp"
 
 namespace zwvx::testing {

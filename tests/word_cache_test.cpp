@@ -312,7 +312,8 @@ TEST(WordCache, HoldsMostOfTheWordsThatFillMostOfIt) {
 
 TEST(WordCache, ForgetsWhatItHeldUnderOtherSettings) {
   const WordKey key{0x61, 0, 1};  // "a"
-  const ScanSettings first = scan_settings_of(Settings{}, DebugFlags{}, OutputBuffer::kDefaultCapacity);
+  const ScanSettings first =
+      scan_settings_of(Settings{}, DebugFlags{}, OutputBuffer::kDefaultCapacity);
   ScanSettings other = first;
   other.delimiter = '.';
   WordCache cache;

@@ -87,8 +87,8 @@ class Converter::Run {
     std::size_t begin = 0;
     guarded([&] {
       try {
-        while (const std::size_t taken = handle_next(pending_.data() + begin,
-                                                     pending_.size() - begin)) {
+        while (const std::size_t taken =
+                   handle_next(pending_.data() + begin, pending_.size() - begin)) {
           begin += taken;
         }
       } catch (const ProgramExit& exit) {
@@ -129,7 +129,8 @@ class Converter::Run {
   // taken, or 0 where more input may still end it. A line longer than the line buffer goes
   // in pieces, as the program's line reader cuts it.
   std::size_t handle_next(char* text, std::size_t available) {
-    if (auto* feed = static_cast<char*>(std::memchr(text, '\n', std::min(available, kMaxLineLength)))) {
+    if (auto* feed =
+            static_cast<char*>(std::memchr(text, '\n', std::min(available, kMaxLineLength)))) {
       const auto length = static_cast<std::size_t>(feed - text);
       check_line(length, false);
       *feed = '\0';
@@ -154,7 +155,8 @@ class Converter::Run {
   // Ends the run where the current line, with `more` bytes after those handled, passes the
   // limit; `last`: it has no line feed.
   void check_line(std::size_t more, bool last) {
-    if (filter_->line_limit().passed_by(line_bytes_ + more, last)) throw line_too_long(line_number());
+    if (filter_->line_limit().passed_by(line_bytes_ + more, last))
+      throw line_too_long(line_number());
   }
   std::int64_t line_number() const {
     return filter_->translator().state().line_number + (first_piece_ ? 1 : 0);

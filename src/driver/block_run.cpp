@@ -600,7 +600,8 @@ void BlockRun::translate_long_line(Block& block, bool& at_end) {
     const std::size_t available = block.length;
     auto* feed = static_cast<char*>(std::memchr(text, '\n', std::min(available, kMaxLineLength)));
     if (feed != nullptr || (at_end && available <= kMaxLineLength)) {  // its last piece
-      const std::size_t length = feed != nullptr ? static_cast<std::size_t>(feed - text) : available;
+      const std::size_t length =
+          feed != nullptr ? static_cast<std::size_t>(feed - text) : available;
       if (limit_.passed_by(line_bytes + length, feed == nullptr)) {
         throw line_too_long(main_.state().line_number);
       }

@@ -51,8 +51,8 @@ class FileInput final : public InputSource {
   std::size_t current_ = 0;  // the name being read, once open_next has taken it
   bool started_ = false;
   int fd_ = -1;
-  bool in_standard_ = false;       // the current name is "-", read from standard input
-  bool standard_read_ = false;     // standard input has been read to its end
+  bool in_standard_ = false;    // the current name is "-", read from standard input
+  bool standard_read_ = false;  // standard input has been read to its end
 };
 
 // Whether the file `name` is the file `other` (the same device and inode); false where

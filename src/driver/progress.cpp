@@ -38,16 +38,15 @@ void Progress::draw(std::chrono::steady_clock::time_point now) {
   if (total_ > 0) {
     const double share = std::min(1.0, static_cast<double>(done_) / static_cast<double>(total_));
     char text[64];
-    std::snprintf(text, sizeof text, " of %s (%.0f%%)", bytes_text(static_cast<double>(total_)).c_str(),
-                  100 * share);
+    std::snprintf(text, sizeof text, " of %s (%.0f%%)",
+                  bytes_text(static_cast<double>(total_)).c_str(), 100 * share);
     line += text;
   }
   char text[96];
   std::snprintf(text, sizeof text, ", %.0f s, %s/s", seconds, bytes_text(rate).c_str());
   line += text;
   if (total_ > 0 && rate > 0 && done_ < total_) {
-    std::snprintf(text, sizeof text, ", %.0f s left",
-                  static_cast<double>(total_ - done_) / rate);
+    std::snprintf(text, sizeof text, ", %.0f s left", static_cast<double>(total_ - done_) / rate);
     line += text;
   }
   // Blanks over what the line drawn before held beyond this one.

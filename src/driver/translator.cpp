@@ -7,10 +7,7 @@
 namespace zwvx {
 
 Translator::Translator(OutputSink& out, OutputSink& err, const DebugFlags& debug)
-    : out_(out),
-      err_(err),
-      debug_(debug),
-      options_(settings_, state_, debug_, err_) {}
+    : out_(out), err_(err), debug_(debug), options_(settings_, state_, debug_, err_) {}
 
 void Translator::make_engine() {
   // The one switch on the notation.

@@ -32,16 +32,15 @@ class Engine {
   virtual ~Engine() = default;
   // `line` holds `length` bytes followed by a NUL, or is null for the end of input; without
   // `ends_line` a piece of a longer line (LineScanner::scan_line).
-  virtual void scan_line(const char* line, std::size_t length, bool translate,
-                         bool ends_line) = 0;
+  virtual void scan_line(const char* line, std::size_t length, bool translate, bool ends_line) = 0;
   virtual void write_pages_at_once() = 0;
 };
 
 template <typename N>
 class EngineFor final : public Engine {
  public:
-  EngineFor(const Settings& settings, RunState& state, const DebugFlags& debug,
-            OutputBuffer& out, OutputBuffer& err)
+  EngineFor(const Settings& settings, RunState& state, const DebugFlags& debug, OutputBuffer& out,
+            OutputBuffer& err)
       : reader_(settings, debug, err),
         writer_(settings, debug, out, err),
         scanner_(settings, state, debug, reader_, writer_) {}
@@ -115,7 +114,8 @@ class Translator {
   // Made at the first line, once the command line has set the notation, which is fixed for
   // the run from then on.
   Engine& engine() {
-    if (engine_ == nullptr) [[unlikely]] make_engine();
+    if (engine_ == nullptr) [[unlikely]]
+      make_engine();
     return *engine_;
   }
   void make_engine();

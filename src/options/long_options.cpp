@@ -100,8 +100,8 @@ bool LongOptionParser::parse(const char* argument) {
     return true;
   }
   if (given == "--progress" || given == "--progress=always") {
-    choices_.progress = given == "--progress" ? RunChoices::Progress::kOnTerminal
-                                               : RunChoices::Progress::kAlways;
+    choices_.progress =
+        given == "--progress" ? RunChoices::Progress::kOnTerminal : RunChoices::Progress::kAlways;
     return true;
   }
   constexpr std::string_view kOutput = "--output=";

@@ -51,8 +51,7 @@ py::str decoded(const std::string& text) {
 py::object make_error(const std::string& message, int status, py::object output) {
   std::string_view shown(message);
   if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
-  py::object error =
-      py::reinterpret_borrow<py::object>(error_type)(decoded(std::string(shown)));
+  py::object error = py::reinterpret_borrow<py::object>(error_type)(decoded(std::string(shown)));
   error.attr("message") = py::bytes(message);
   error.attr("status") = status;
   error.attr("output") = std::move(output);

@@ -20,8 +20,8 @@
 
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
-#include "scan/fast_paths.hpp"
 #include "reader/syllable_reader.hpp"
+#include "scan/fast_paths.hpp"
 #include "scan/word_cache.hpp"
 #include "scan/word_loop.hpp"
 #include "writer/output_writer.hpp"

@@ -53,7 +53,9 @@ int WordLoop<N>::read_forward(int position, Cursor& cursor) {
   // loop's stays in registers.
   Cursor reading = cursor;
   const auto put = [&reading](int, std::uint32_t initial, std::uint32_t vowel,
-                              std::uint32_t final) { N::put_syllable(reading, initial, vowel, final); };
+                              std::uint32_t final) {
+    N::put_syllable(reading, initial, vowel, final);
+  };
   reader_.prepare_keys();
   const int size = SyllableReader::read_word(reader_.line_arrays(), position, kWordSyllables, put);
   if (size != 0) cursor = reading;
@@ -173,7 +175,8 @@ const char* WordLoop<N>::put_held_whole_word(const char* p, WholeWord& whole,
   // Held texts stand for their bytes only where nothing of theirs follows: else they are
   // read as the rest are, and left to the rules there.
   const char* const after = p + whole.taken;
-  const bool alone = after == line_.end || line_.paths->ends_zw_word[static_cast<unsigned char>(*after)];
+  const bool alone =
+      after == line_.end || line_.paths->ends_zw_word[static_cast<unsigned char>(*after)];
   if (whole.key.length != 0) {
     if (const WordEntry* const held = lookups.find(whole.key)) {
       if (alone) {
@@ -185,7 +188,8 @@ const char* WordLoop<N>::put_held_whole_word(const char* p, WholeWord& whole,
     }
   }
   if (whole.joined != 0) {
-    if (const JoinedWords::Entry* const held = joined_words_.find(p, whole.joined, *line_.settings)) {
+    if (const JoinedWords::Entry* const held =
+            joined_words_.find(p, whole.joined, *line_.settings)) {
       if (alone) {
         cursor.put_plain(held->text, held->text_length, held->text_length);
         return after;
@@ -232,7 +236,8 @@ const char* WordLoop<N>::read_whole_word(const char* p, const WholeWord& whole,
   const char* after_words = p;  // the end of the last word's letters
   int words = 0;
   for (;;) {
-    const int size = read_readings(static_cast<int>(q - line_.start), kWordSyllables - count, count);
+    const int size =
+        read_readings(static_cast<int>(q - line_.start), kWordSyllables - count, count);
     if (size == 0) return nullptr;
     ++words;
     after_words = q + size;
@@ -244,7 +249,8 @@ const char* WordLoop<N>::read_whole_word(const char* p, const WholeWord& whole,
       whole_text_of(p, words == 1 ? static_cast<int>(q - p) : -1, count, q);
   if (entry != nullptr && after_words - p == whole.key.length) {
     WordCache::Filler::empty(*entry);
-    if (N::keep_text(text.data(), text.size(), entry->word)) lookups.filler().fill(*entry, whole.key);
+    if (N::keep_text(text.data(), text.size(), entry->word))
+      lookups.filler().fill(*entry, whole.key);
   }
   if (whole.joined != 0 && static_cast<std::size_t>(after_words - p) == whole.joined) {
     joined_words_.keep(p, whole.joined, text, *line_.settings);
@@ -254,8 +260,7 @@ const char* WordLoop<N>::read_whole_word(const char* p, const WholeWord& whole,
 }
 
 template <typename N>
-std::string_view WordLoop<N>::whole_text_of(const char* p, int size, int count,
-                                            const char* next) {
+std::string_view WordLoop<N>::whole_text_of(const char* p, int size, int count, const char* next) {
   // Most words are written so already: their letters are then what reads as their syllables.
   if (size > 0) {
     char canonical[kWordSyllables * 8 + 16];
@@ -303,11 +308,11 @@ bool WordLoop<N>::read_new_word(const char* p, const WordKey& key, WordEntry& en
 // The members the scanner calls, for each notation; they instantiate what they use of the
 // rest, and a notation only what it has (a notation that holds its units reads no word
 // syllable by syllable into the cursor, the others spell no whole text).
-#define ZWVX_WORD_LOOP_FOR(N)                                                         \
+#define ZWVX_WORD_LOOP_FOR(N)                                                                    \
   template WordLoop<N>::WordLoop(const Settings&, RunState&, SyllableReader&, OutputWriter<N>&); \
-  template const char* WordLoop<N>::begin_line(const char*, std::size_t, const FastPaths&, \
-                                               const ScanSettings&);                  \
-  template const char* WordLoop<N>::write_words<true>(const char*);                 \
+  template const char* WordLoop<N>::begin_line(const char*, std::size_t, const FastPaths&,       \
+                                               const ScanSettings&);                             \
+  template const char* WordLoop<N>::write_words<true>(const char*);                              \
   template const char* WordLoop<N>::write_words<false>(const char*);
 ZWVX_WORD_LOOP_FOR(Vx)
 ZWVX_WORD_LOOP_FOR(Hangul)

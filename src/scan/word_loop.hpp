@@ -22,8 +22,8 @@
 #include "common/zeroed_array.hpp"
 #include "options/settings.hpp"
 #include "reader/syllable_reader.hpp"
-#include "scan/fast_paths.hpp"
 #include "scan/cache_policy.hpp"
+#include "scan/fast_paths.hpp"
 #include "scan/word_cache.hpp"
 #include "writer/output_writer.hpp"
 
@@ -151,7 +151,7 @@ class WordLoop {
   // which nothing is put then.
   template <bool kUsesCache>
   [[gnu::always_inline]] inline const char* write_word(const char* p, bool folds,
-                                                WordCache::Lookups& lookups, Cursor& cursor);
+                                                       WordCache::Lookups& lookups, Cursor& cursor);
 
   // Notations that hold their units (ZW): a word put at the cursor as one unit, with the
   // words that delimiters join to it, from the cache or read forwards; only where nothing of
@@ -163,9 +163,9 @@ class WordLoop {
                                Cursor& cursor);
   // What the word cache and the memo of joined words are asked for the words at `p`.
   struct WholeWord {
-    WordKey key;          // of the word, or of the joined words' bytes; length 0: none
-    std::size_t taken;    // the bytes its text stands for, with a delimiter after them
-    std::size_t joined;   // the bytes of the joined words to memoise, if any
+    WordKey key;         // of the word, or of the joined words' bytes; length 0: none
+    std::size_t taken;   // the bytes its text stands for, with a delimiter after them
+    std::size_t joined;  // the bytes of the joined words to memoise, if any
   };
   WholeWord whole_word_at(const char* p, bool folds) const;
   // Where nothing of the words held at `p` follows them: their text from the cache or the

@@ -23,7 +23,8 @@ bool Hangul::spell_word(const Reading* readings, int count, WordText& word) {
   return count > 0;
 }
 
-void Hangul::put_nathsori(TextCursor& c, const char* spelling, std::size_t length, char nath_prefix) {
+void Hangul::put_nathsori(TextCursor& c, const char* spelling, std::size_t length,
+                          char nath_prefix) {
   if (const char16_t letter = lone_jamo_letter(spelling); letter != 0) {
     char text[3];
     const std::size_t size = put_utf8(letter, text);

@@ -50,7 +50,8 @@ struct Hangul {
   static bool spell_word(const Reading* readings, int count, WordText& word);
 
   // A nathsori: its compatibility jamo, or where it has none (a connector) as in VX.
-  static void put_nathsori(TextCursor& c, const char* spelling, std::size_t length, char nath_prefix);
+  static void put_nathsori(TextCursor& c, const char* spelling, std::size_t length,
+                           char nath_prefix);
 };
 
 }  // namespace zwvx

@@ -206,14 +206,14 @@ ZwSpeller::Verdict ZwSpeller::verdict_at_once(const Unit& unit, const char* text
 
 ZwSpeller::Verdict ZwSpeller::verdict_after_vowel(const Unit& unit, const char* at,
                                                   const char* after, const Unit& next) const {
-  const bool word_ends = !is_letter(static_cast<unsigned char>(*after));  // before a nathsori's prefix
+  const bool word_ends =
+      !is_letter(static_cast<unsigned char>(*after));  // before a nathsori's prefix
   const bool case_split = settings_.case_split != 0;
   // Where a first half read in the unit passes and its vowel ends where the next unit's
   // does, the reading goes on from there as the next unit's does, which reads.
-  const char* const next_vowel_end =
-      word_ends ? nullptr
-                : after + spelling_length(next.reading.initial()) +
-                      spelling_length(next.reading.vowel());
+  const char* const next_vowel_end = word_ends ? nullptr
+                                               : after + spelling_length(next.reading.initial()) +
+                                                     spelling_length(next.reading.vowel());
   // A syllable that begins at the final is read without it.
   switch (first_half_at(at, false, next_vowel_end)) {
     case Half::kReadsOn:
