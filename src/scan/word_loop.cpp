@@ -74,28 +74,26 @@ int WordLoop<N>::read_readings(int position, int most, int& count) {
 
 template <typename N>
 template <bool kUsesCache>
-const char* WordLoop<N>::write_word(const char* p, bool folds, WordCache::Lookups& lookups,
-                                    Cursor& cursor) {
-  const char* const end = line_.end;
+const char* WordLoop<N>::write_word(const char* p, const Stretch& stretch,
+                                    WordCache::Lookups& lookups, Cursor& cursor) {
   if constexpr (N::kHoldsUnits) {
-    return write_whole_word<kUsesCache>(p, folds, lookups, cursor);
+    return write_whole_word<kUsesCache>(p, stretch.folds, lookups, cursor);
   } else {
     int size = 0;
-    if constexpr (kUsesCache) size = write_cached_word(p, folds, lookups, cursor);
+    if constexpr (kUsesCache) size = write_cached_word(p, stretch.folds, lookups, cursor);
     if (size != 0) {
-      p = after_unit(p + size, end, settings_.delimiter);
+      p = after_unit(p + size, stretch.end, stretch.delimiter);
       // The blank after it at once, where it is a plain byte: the commonest unit after a
       // word. A cached word leaves room for it before the room is kept again.
-      if (*p == ' ' && p < end &&
-          line_.paths->inside_kinds[static_cast<unsigned char>(' ')] == kPlainByte) {
+      if (*p == ' ' && p < stretch.end && stretch.blank_is_plain) {
         N::put_blank_after_word(cursor);
         ++p;
       }
       return p;
     }
-    size = read_forward(static_cast<int>(p - line_.start), cursor);
+    size = read_forward(static_cast<int>(p - stretch.line), cursor);
     if (size == 0) return nullptr;  // the word's syllables are not output
-    return after_unit(p + size, end, settings_.delimiter);
+    return after_unit(p + size, stretch.end, stretch.delimiter);
   }
 }
 
@@ -105,7 +103,8 @@ const char* WordLoop<N>::write_words(const char* p) {
   // Members are copied to locals: the bytes stored through the cursor's char pointer may
   // alias them, so the compiler would load them again after every store.
   const char* const end = line_.end;
-  const bool folds = settings_.case_split == 0;
+  const Stretch stretch{line_.start, end, settings_.delimiter, settings_.case_split == 0,
+                        line_.paths->inside_kinds[static_cast<unsigned char>(' ')] == kPlainByte};
   const ByteKinds* kinds = &byte_kinds();
   WordCache::Lookups lookups =
       kUsesCache ? cache_.begin_lookups(*line_.settings) : WordCache::Lookups();
@@ -114,7 +113,7 @@ const char* WordLoop<N>::write_words(const char* p) {
   while (p < end) {
     const std::uint8_t kind = (*kinds)[static_cast<unsigned char>(*p)];
     if (kind == kWord) {
-      const char* const after = write_word<kUsesCache>(p, folds, lookups, cursor);
+      const char* const after = write_word<kUsesCache>(p, stretch, lookups, cursor);
       if (after == nullptr) break;  // left to the rules
       p = after;
     } else if (kind == kPlainByte) {

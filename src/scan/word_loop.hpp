@@ -149,8 +149,17 @@ class WordLoop {
   // The word at `p`, and the blank after it: from the cache or read forwards, and put at the
   // cursor. Returns the position after them, or null where the word is left to the rules, of
   // which nothing is put then.
+  // What the loop reads at every word, in locals: the bytes stored through the cursor's char
+  // pointer may alias the members, which the compiler would load again after every store.
+  struct Stretch {
+    const char* line;
+    const char* end;
+    char delimiter;
+    bool folds;          // case splitting off
+    bool blank_is_plain;  // a blank in ZW text is a plain byte
+  };
   template <bool kUsesCache>
-  [[gnu::always_inline]] inline const char* write_word(const char* p, bool folds,
+  [[gnu::always_inline]] inline const char* write_word(const char* p, const Stretch& stretch,
                                                        WordCache::Lookups& lookups, Cursor& cursor);
 
   // Notations that hold their units (ZW): a word put at the cursor as one unit, with the
