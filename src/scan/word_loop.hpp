@@ -155,7 +155,7 @@ class WordLoop {
     const char* line;
     const char* end;
     char delimiter;
-    bool folds;          // case splitting off
+    bool folds;           // case splitting off
     bool blank_is_plain;  // a blank in ZW text is a plain byte
   };
   template <bool kUsesCache>
