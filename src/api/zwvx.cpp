@@ -106,8 +106,10 @@ class Converter::Run {
       try {
         if (!ending_) {
           if (!pending_.empty() || !first_piece_) {
-            check_line(pending_.size(), true);
-            filter_->handle_piece(pending_.c_str(), pending_.size(), first_piece_, true);
+            // What is left is no longer than the line buffer: a piece was cut from more.
+            const auto cut = cutter_.cut(pending_.data(), pending_.size(), true,
+                                         filter_->translator().settings(), line_number());
+            filter_->handle_piece(pending_.c_str(), cut->length, first_piece_, true);
             first_piece_ = true;
           }
           ++filter_->translator().state().line_number;  // past the last line
@@ -129,34 +131,15 @@ class Converter::Run {
   // taken, or 0 where more input may still end it. A line longer than the line buffer goes
   // in pieces, as the program's line reader cuts it.
   std::size_t handle_next(char* text, std::size_t available) {
-    if (auto* feed =
-            static_cast<char*>(std::memchr(text, '\n', std::min(available, kMaxLineLength)))) {
-      const auto length = static_cast<std::size_t>(feed - text);
-      check_line(length, false);
-      *feed = '\0';
-      filter_->handle_piece(text, length, first_piece_, true);
-      first_piece_ = true;
-      line_bytes_ = 0;
-      return length + 1;
-    }
-    if (available <= kMaxLineLength) return 0;
-    const LineLimit limit = filter_->line_limit();
-    if (!limit.takes_pieces()) throw line_too_long(line_number());
-    const std::size_t length = piece_length(text, filter_->translator().settings());
-    line_bytes_ += length;
-    check_line(1, true);  // the line goes on after the piece
-    const char cut = text[length];
-    text[length] = '\0';
-    filter_->handle_piece(text, length, first_piece_, false);
-    text[length] = cut;
-    first_piece_ = false;
-    return length;
-  }
-  // Ends the run where the current line, with `more` bytes after those handled, passes the
-  // limit; `last`: it has no line feed.
-  void check_line(std::size_t more, bool last) {
-    if (filter_->line_limit().passed_by(line_bytes_ + more, last))
-      throw line_too_long(line_number());
+    const auto cut =
+        cutter_.cut(text, available, false, filter_->translator().settings(), line_number());
+    if (!cut) return 0;
+    const char after = text[cut->length];
+    text[cut->length] = '\0';
+    filter_->handle_piece(text, cut->length, first_piece_, cut->ends_line);
+    text[cut->length] = after;
+    first_piece_ = cut->ends_line;
+    return cut->taken;
   }
   std::int64_t line_number() const {
     return filter_->translator().state().line_number + (first_piece_ ? 1 : 0);
@@ -192,7 +175,7 @@ class Converter::Run {
   // A run begins as the program's does after its options.
   void start() {
     first_piece_ = true;
-    line_bytes_ = 0;
+    cutter_ = LineCutter(filter_->line_limit());
     filter_->translator().settings() = settings_;
     filter_->translator().state() = state_;
     out_.clear();
@@ -237,10 +220,9 @@ class Converter::Run {
   std::string warnings_;
   // The stream being fed: its unfinished line, and what ended it.
   bool streaming_ = false;
-  // The current line of the stream: whether its next piece is its first, and the bytes of
-  // the pieces handled before.
+  // The current line of the stream: whether its next piece is its first, and its cuts.
   bool first_piece_ = true;
-  std::size_t line_bytes_ = 0;
+  LineCutter cutter_;
   std::string pending_;
   std::optional<ProgramExit> ending_;
 };

@@ -592,49 +592,34 @@ void BlockRun::translate_here(Block& block) {
 void BlockRun::translate_long_line(Block& block, bool& at_end) {
   start_here(block);
   ++main_.state().line_number;
-  std::size_t line_bytes = 0;
-  std::size_t rest = 0;  // the bytes after the line
+  LineCutter cutter(limit_);
   bool first = true;
   for (;;) {
     char* const text = block.text.get();
     const std::size_t available = block.length;
-    auto* feed = static_cast<char*>(std::memchr(text, '\n', std::min(available, kMaxLineLength)));
-    if (feed != nullptr || (at_end && available <= kMaxLineLength)) {  // its last piece
-      const std::size_t length =
-          feed != nullptr ? static_cast<std::size_t>(feed - text) : available;
-      if (limit_.passed_by(line_bytes + length, feed == nullptr)) {
-        throw line_too_long(main_.state().line_number);
-      }
-      text[length] = '\0';
-      main_.handle_piece(text, length, first, true);
-      const std::size_t consumed = feed != nullptr ? length + 1 : length;
-      if (progress_ != nullptr) progress_->advance(consumed);
-      rest = available - consumed;
-      std::memmove(text, text + consumed, rest);
-      break;
-    }
-    if (available > kMaxLineLength) {
-      const std::size_t length = piece_length(text, main_.settings());
-      line_bytes += length;
-      if (limit_.passed_by(line_bytes + 1, true)) throw line_too_long(main_.state().line_number);
-      const char cut = text[length];
-      text[length] = '\0';
-      main_.handle_piece(text, length, first, false);
-      text[length] = cut;
-      if (progress_ != nullptr) progress_->advance(length);
-      first = false;
-      std::memmove(text, text + length, available - length);
-      block.length -= length;
+    const auto cut =
+        cutter.cut(text, available, at_end, main_.settings(), main_.state().line_number);
+    if (!cut) {
+      flush();  // what is written reaches its reader before the filter waits for more input
+      const std::size_t n = input_.read(text + available, capacity_ - 1 - available);
+      at_end = n == 0;
+      block.length += n;
       continue;
     }
-    flush();  // what is written reaches its reader before the filter waits for more input
-    const std::size_t n = input_.read(text + block.length, capacity_ - 1 - block.length);
-    at_end = n == 0;
-    block.length += n;
+    const char after = text[cut->length];
+    text[cut->length] = '\0';
+    main_.handle_piece(text, cut->length, first, cut->ends_line);
+    text[cut->length] = after;
+    if (progress_ != nullptr) progress_->advance(cut->taken);
+    block.length = available - cut->taken;
+    std::memmove(text, text + cut->taken, block.length);
+    if (cut->ends_line) break;
+    first = false;
   }
   zw_active_ = guess_ = main_.state().zw_active;
   scan_settings_ = main_.settings();
   scan_state_ = main_.state();
+  const std::size_t rest = block.length;  // the bytes after the line
   begin_block(block);
   block.length = rest;
 }

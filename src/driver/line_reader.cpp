@@ -25,13 +25,6 @@ ProgramExit line_too_long(std::int64_t line_number) {
   return ProgramExit{1, message};
 }
 
-char* find_line_feed(char* text, std::size_t available, std::int64_t line_number) {
-  const std::size_t window = std::min(available, kMaxLineLength);
-  if (auto* feed = static_cast<char*>(std::memchr(text, '\n', window))) return feed;
-  if (available > kMaxLineLength) throw line_too_long(line_number);
-  return nullptr;
-}
-
 std::size_t count_line_feeds(const char* text, std::size_t size) {
   // Counted in runs short enough for a byte-wide count in each lane, which the compiler
   // keeps in vector registers.
@@ -83,7 +76,7 @@ LineReader::LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err,
       out_(out),
       err_(err),
       data_(buffer),
-      limit_(reading.limit),
+      cutter_(reading.limit),
       settings_(reading.settings),
       progress_(reading.progress) {}
 
@@ -102,6 +95,25 @@ void LineReader::fill() {
   end_ += n;
 }
 
+std::optional<LineCutter::Cut> LineCutter::cut(const char* text, std::size_t available, bool at_end,
+                                               const Settings& settings, std::int64_t line_number) {
+  const auto* feed =
+      static_cast<const char*>(std::memchr(text, '\n', std::min(available, kMaxLineLength)));
+  if (feed == nullptr && available > kMaxLineLength) {
+    if (!limit_.takes_pieces()) throw line_too_long(line_number);
+    const std::size_t length = piece_length(text, settings);
+    line_bytes_ += length;
+    // The line goes on after the piece: it holds at least one byte more.
+    if (limit_.passed_by(line_bytes_ + 1, true)) throw line_too_long(line_number);
+    return Cut{length, length, false};
+  }
+  if (feed == nullptr && !at_end) return std::nullopt;
+  const std::size_t length = feed != nullptr ? static_cast<std::size_t>(feed - text) : available;
+  if (limit_.passed_by(line_bytes_ + length, feed == nullptr)) throw line_too_long(line_number);
+  line_bytes_ = 0;
+  return Cut{length, feed != nullptr ? length + 1 : length, true};
+}
+
 bool LineReader::next_line(char*& line, std::size_t& length, std::int64_t line_number,
                            bool& ends_line) {
   if (cut_ != nullptr) {
@@ -111,40 +123,23 @@ bool LineReader::next_line(char*& line, std::size_t& length, std::int64_t line_n
   for (;;) {
     char* const start = data_ + begin_;
     const std::size_t available = end_ - begin_;
-    const std::size_t window = std::min(available, kMaxLineLength);
-    char* const feed = static_cast<char*>(std::memchr(start, '\n', window));
-    ends_line = true;
-    if (feed == nullptr && available > kMaxLineLength) {
-      if (!limit_.takes_pieces()) throw line_too_long(line_number);
-      cut_piece(start, line, length, line_number);
-      ends_line = false;
-      return true;
-    }
-    if (feed != nullptr || at_end_) {
-      if (feed == nullptr && available == 0 && line_bytes_ == 0) return false;
-      length = feed != nullptr ? static_cast<std::size_t>(feed - start) : available;
-      if (limit_.passed_by(line_bytes_ + length, feed == nullptr)) throw line_too_long(line_number);
-      start[length] = '\0';
+    if (at_end_ && available == 0 && !cutter_.in_line()) return false;
+    const Settings defaults;
+    if (const auto cut = cutter_.cut(start, available, at_end_,
+                                     settings_ != nullptr ? *settings_ : defaults, line_number)) {
+      if (!cut->ends_line) {  // the NUL after the piece takes its next byte's place
+        cut_ = start + cut->length;
+        cut_byte_ = *cut_;
+      }
+      start[cut->length] = '\0';
       line = start;
-      begin_ += feed != nullptr ? length + 1 : length;
-      line_bytes_ = 0;
+      length = cut->length;
+      ends_line = cut->ends_line;
+      begin_ += cut->taken;
       return true;
     }
     fill();
   }
-}
-
-void LineReader::cut_piece(char* start, char*& line, std::size_t& length,
-                           std::int64_t line_number) {
-  length = piece_length(start, settings_ != nullptr ? *settings_ : Settings{});
-  line_bytes_ += length;
-  // The line goes on after the piece: it holds at least one byte more.
-  if (limit_.passed_by(line_bytes_ + 1, true)) throw line_too_long(line_number);
-  cut_ = start + length;
-  cut_byte_ = *cut_;
-  *cut_ = '\0';
-  line = start;
-  begin_ += length;
 }
 
 }  // namespace zwvx

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -48,12 +49,6 @@ class StringSource final : public InputSource {
 // The end of a run at a line longer than a line may be.
 ProgramExit line_too_long(std::int64_t line_number);
 
-// The line feed that ends the line at `text`, of the `available` bytes read there; null
-// where more input may still end it. A line feed can end an accepted line only within its
-// first 7998 bytes: where there is none and more are read, the line, number `line_number`,
-// is too long, and line_too_long is thrown.
-char* find_line_feed(char* text, std::size_t available, std::int64_t line_number);
-
 // Lines longer than the line buffer (--max-line): such a line is cut into pieces of at most
 // kMostPiece bytes, each translated as a part of the one line (Translator::handle_piece).
 // A piece ends after a blank, where the blank ends the unit before it and begins none, and
@@ -88,6 +83,31 @@ std::size_t count_line_feeds(const char* text, std::size_t size);
 inline constexpr std::size_t kReadSize = 64 * 1024;
 inline constexpr std::size_t kLineBufferSize = kMaxLineLength + 1 + kReadSize + 1;
 
+// Cuts the next line, or piece of a line, at `text`, as the line reader, the run in blocks
+// and the library's streams all cut it: a line whose line feed lies within the line buffer
+// is whole; a longer one goes in pieces (piece_length) where the limit takes it, else it
+// ends the run. Counts the bytes of the current line's pieces, against the limit.
+class LineCutter {
+ public:
+  explicit LineCutter(LineLimit limit = {}) : limit_(limit) {}
+  struct Cut {
+    std::size_t length;  // of the line or the piece, its line feed not counted
+    std::size_t taken;   // of the input, its line feed counted
+    bool ends_line;      // false for a piece but the last of its line
+  };
+  // The next cut of the `available` bytes at `text` under `settings`, or none where more
+  // input may still end the line (`at_end`: none will). Throws line_too_long, naming
+  // `line_number`, where the line passes the limit.
+  std::optional<Cut> cut(const char* text, std::size_t available, bool at_end,
+                         const Settings& settings, std::int64_t line_number);
+  // Whether a line has been cut in pieces and not yet ended.
+  bool in_line() const { return line_bytes_ != 0; }
+
+ private:
+  LineLimit limit_;
+  std::size_t line_bytes_ = 0;  // of the current line, in the pieces cut before
+};
+
 class Progress;
 
 // How the lines are read beside the input: the longest line, whether the input is UTF-8
@@ -116,20 +136,17 @@ class LineReader {
 
  private:
   void fill();
-  // A piece of the line at `start`, which holds more than kMostPiece bytes.
-  void cut_piece(char* start, char*& line, std::size_t& length, std::int64_t line_number);
 
   InputSource& input_;
   OutputBuffer& out_;
   OutputBuffer& err_;
   char* const data_;
-  LineLimit limit_;
+  LineCutter cutter_;
   const Settings* settings_;
   Progress* progress_;
   std::size_t begin_ = 0;  // the unread bytes are data_[begin_, end_)
   std::size_t end_ = 0;
   bool at_end_ = false;
-  std::size_t line_bytes_ = 0;  // of the current line, in the pieces handed out before
   // The byte that the NUL after a piece took the place of, back at the next call.
   char* cut_ = nullptr;
   char cut_byte_ = 0;
