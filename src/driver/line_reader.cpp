@@ -8,6 +8,13 @@
 #include <cstring>
 
 namespace zwvx {
+namespace {
+
+// The settings of a reader given none: the cuts of a run's defaults.
+const Settings kDefaultSettings{};
+
+}  // namespace
+
 std::size_t StringSource::read(char* buffer, std::size_t size) {
   std::size_t n = std::min(size, text_.size());
   if (!chunks_.empty()) {
@@ -77,7 +84,7 @@ LineReader::LineReader(InputSource& input, OutputBuffer& out, OutputBuffer& err,
       err_(err),
       data_(buffer),
       cutter_(reading.limit),
-      settings_(reading.settings),
+      settings_(reading.settings != nullptr ? *reading.settings : kDefaultSettings),
       progress_(reading.progress) {}
 
 void LineReader::fill() {
@@ -95,11 +102,10 @@ void LineReader::fill() {
   end_ += n;
 }
 
-std::optional<LineCutter::Cut> LineCutter::cut(const char* text, std::size_t available, bool at_end,
-                                               const Settings& settings, std::int64_t line_number) {
-  const auto* feed =
-      static_cast<const char*>(std::memchr(text, '\n', std::min(available, kMaxLineLength)));
-  if (feed == nullptr && available > kMaxLineLength) {
+std::optional<LineCutter::Cut> LineCutter::cut_without_feed(const char* text, std::size_t available,
+                                                            bool at_end, const Settings& settings,
+                                                            std::int64_t line_number) {
+  if (available > kMaxLineLength) {
     if (!limit_.takes_pieces()) throw line_too_long(line_number);
     const std::size_t length = piece_length(text, settings);
     line_bytes_ += length;
@@ -107,11 +113,10 @@ std::optional<LineCutter::Cut> LineCutter::cut(const char* text, std::size_t ava
     if (limit_.passed_by(line_bytes_ + 1, true)) throw line_too_long(line_number);
     return Cut{length, length, false};
   }
-  if (feed == nullptr && !at_end) return std::nullopt;
-  const std::size_t length = feed != nullptr ? static_cast<std::size_t>(feed - text) : available;
-  if (limit_.passed_by(line_bytes_ + length, feed == nullptr)) throw line_too_long(line_number);
+  if (!at_end) return std::nullopt;
+  if (limit_.passed_by(line_bytes_ + available, true)) throw line_too_long(line_number);
   line_bytes_ = 0;
-  return Cut{length, feed != nullptr ? length + 1 : length, true};
+  return Cut{available, available, true};
 }
 
 bool LineReader::next_line(char*& line, std::size_t& length, std::int64_t line_number,
@@ -124,9 +129,7 @@ bool LineReader::next_line(char*& line, std::size_t& length, std::int64_t line_n
     char* const start = data_ + begin_;
     const std::size_t available = end_ - begin_;
     if (at_end_ && available == 0 && !cutter_.in_line()) return false;
-    const Settings defaults;
-    if (const auto cut = cutter_.cut(start, available, at_end_,
-                                     settings_ != nullptr ? *settings_ : defaults, line_number)) {
+    if (const auto cut = cutter_.cut(start, available, at_end_, settings_, line_number)) {
       if (!cut->ends_line) {  // the NUL after the piece takes its next byte's place
         cut_ = start + cut->length;
         cut_byte_ = *cut_;

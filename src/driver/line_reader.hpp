@@ -1,8 +1,10 @@
 // The input of a run: where its bytes come from, and how they are cut into lines.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -98,12 +100,25 @@ class LineCutter {
   // The next cut of the `available` bytes at `text` under `settings`, or none where more
   // input may still end the line (`at_end`: none will). Throws line_too_long, naming
   // `line_number`, where the line passes the limit.
+  // Fast path, inline: a whole line, its line feed in reach.
   std::optional<Cut> cut(const char* text, std::size_t available, bool at_end,
-                         const Settings& settings, std::int64_t line_number);
+                         const Settings& settings, std::int64_t line_number) {
+    const auto* feed =
+        static_cast<const char*>(std::memchr(text, '\n', std::min(available, kMaxLineLength)));
+    if (feed == nullptr) return cut_without_feed(text, available, at_end, settings, line_number);
+    const auto length = static_cast<std::size_t>(feed - text);
+    if (limit_.passed_by(line_bytes_ + length, false)) throw line_too_long(line_number);
+    line_bytes_ = 0;
+    return Cut{length, length + 1, true};
+  }
   // Whether a line has been cut in pieces and not yet ended.
   bool in_line() const { return line_bytes_ != 0; }
 
  private:
+  // No line feed in reach: a piece, a last line without one, or more input to wait for.
+  std::optional<Cut> cut_without_feed(const char* text, std::size_t available, bool at_end,
+                                      const Settings& settings, std::int64_t line_number);
+
   LineLimit limit_;
   std::size_t line_bytes_ = 0;  // of the current line, in the pieces cut before
 };
@@ -142,7 +157,7 @@ class LineReader {
   OutputBuffer& err_;
   char* const data_;
   LineCutter cutter_;
-  const Settings* settings_;
+  const Settings& settings_;
   Progress* progress_;
   std::size_t begin_ = 0;  // the unread bytes are data_[begin_, end_)
   std::size_t end_ = 0;
