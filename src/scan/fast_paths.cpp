@@ -16,7 +16,8 @@ static_assert(field_count<Settings>() == 32, "a new field of Settings: see scan_
 static_assert(field_count<DebugFlags>() == 5, "a new field of DebugFlags: see scan_settings_of");
 
 // same_options compares the bytes from kScanFieldsStart to kScanFieldsEnd: every field
-// read below lies there, and nothing else, not even padding.
+// read below lies there, and nothing else but the notation (fixed for a run), not even
+// padding.
 static_assert(std::is_standard_layout_v<Settings>);
 template <typename Field>
 constexpr bool in_scan_fields(std::size_t offset) {
@@ -30,7 +31,6 @@ static_assert(in_scan_fields<char>(offsetof(Settings, delimiter)) &&
                   in_scan_fields<std::uint8_t>(offsetof(Settings, utf8)) &&
                   in_scan_fields<std::uint8_t>(offsetof(Settings, hangul)) &&
                   in_scan_fields<std::uint8_t>(offsetof(Settings, word_cache)) &&
-                  in_scan_fields<Notation>(offsetof(Settings, notation)) &&
                   in_scan_fields<std::uint32_t>(offsetof(Settings, line_width)) &&
                   in_scan_fields<std::uint32_t>(offsetof(Settings, word_cache_ways)) &&
                   in_scan_fields<Mark>(offsetof(Settings, zw_on_mark)) &&

@@ -77,7 +77,13 @@ template <bool kUsesCache>
 const char* WordLoop<N>::write_word(const char* p, const Stretch& stretch,
                                     WordCache::Lookups& lookups, Cursor& cursor) {
   if constexpr (N::kHoldsUnits) {
-    return write_whole_word<kUsesCache>(p, stretch.folds, lookups, cursor);
+    p = write_whole_word<kUsesCache>(p, stretch.folds, lookups, cursor);
+    // The blank after it at once, as after a word of VX, whether the text was held or read.
+    if (p != nullptr && *p == ' ' && p < stretch.end && stretch.blank_is_plain) {
+      cursor.put_plain_byte(' ');
+      ++p;
+    }
+    return p;
   } else {
     int size = 0;
     if constexpr (kUsesCache) size = write_cached_word(p, stretch.folds, lookups, cursor);
@@ -211,14 +217,7 @@ const char* WordLoop<N>::write_whole_word(const char* p, bool folds, WordCache::
       return after;
     }
   }
-  const char* const after = read_whole_word(p, whole, lookups, entry, cursor);
-  // The blank after it at once, as after a word that is not held.
-  if (after != nullptr && *after == ' ' && after < line_.end &&
-      line_.paths->inside_kinds[static_cast<unsigned char>(' ')] == kPlainByte) {
-    cursor.put_plain_byte(' ');
-    return after + 1;
-  }
-  return after;
+  return read_whole_word(p, whole, lookups, entry, cursor);
 }
 
 template <typename N>
